@@ -1,0 +1,1 @@
+-- Every table of the service, created in the first schema of the search path.

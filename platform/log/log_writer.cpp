@@ -1,0 +1,38 @@
+#include "platform/log/log_writer.hpp"
+
+#include "platform/time/date_time.hpp"
+#include "platform/time/date_time_format.hpp"
+
+namespace ewf {
+
+std::string LOG_WRITER::line(log_priority priority, std::string_view text) {
+    std::string result = default_date_time_format().format(DATE_TIME::now_utc());
+    result += " - ";
+    result += log_priority_tag(priority);
+    result += " - ";
+    result += text;
+    if (result.empty() || result.back() != '\n') result += '\n';
+    return result;
+}
+
+void LOG_WRITER::write(log_priority priority, std::string_view text) {
+    if (is_open() && admits(priority)) put(line(priority, text));
+}
+
+LOG_FILE_WRITER::LOG_FILE_WRITER(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "a")) {}
+
+LOG_FILE_WRITER::~LOG_FILE_WRITER() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+void LOG_FILE_WRITER::put(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), file_);
+    std::fflush(file_);
+}
+
+void LOG_STDERR_WRITER::put(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace ewf

@@ -1,0 +1,57 @@
+# A PostgreSQL cluster of our own, run as the postgres user (initdb refuses root).
+# shellcheck shell=bash
+
+# pg_init DIR: a new cluster in DIR/data unless one is there.
+pg_init() {
+  local dir=$1
+  mkdir -p "$dir"
+  chmod 755 "$dir"
+  chown postgres:postgres "$dir"
+  [ -f "$dir/data/PG_VERSION" ] && return 0
+  runuser -u postgres -- "$PG_BIN/initdb" -D "$dir/data" -U postgres -E UTF8 --locale=C.UTF-8 \
+    --auth-local=trust --auth-host=scram-sha-256 >/dev/null
+}
+
+# pg_start DIR PORT
+pg_start() {
+  local dir=$1 port=$2
+  runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/postgres.log" -w \
+    -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off" start >/dev/null
+}
+
+pg_stop() {
+  local dir=$1
+  [ -f "$dir/data/postmaster.pid" ] || return 0
+  runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
+}
+
+# pg_sql DIR PORT DATABASE [psql options...]: psql over the cluster's socket as postgres.
+pg_sql() {
+  local dir=$1 port=$2 db=$3; shift 3
+  runuser -u postgres -- psql -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$port" -d "$db" "$@"
+}
+
+# pg_ensure_database DIR PORT DATABASE ROLE PASSWORD
+pg_ensure_database() {
+  local dir=$1 port=$2 db=$3 role=$4 password=$5
+  pg_sql "$dir" "$port" postgres -v role="$role" -v password="$password" <<'SQL'
+SELECT format('CREATE ROLE %I LOGIN', :'role')
+ WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = :'role') \gexec
+ALTER ROLE :"role" PASSWORD :'password';
+SQL
+  if [ -z "$(pg_sql "$dir" "$port" postgres -tA -c "SELECT 1 FROM pg_database WHERE datname = '$db'")" ]; then
+    pg_sql "$dir" "$port" postgres -c "CREATE DATABASE \"$db\" OWNER \"$role\""
+  fi
+}
+
+# pg_load_schema DIR PORT DATABASE ROLE SCHEMA [DATA_FILE...]: drop and re-create SCHEMA.
+pg_load_schema() {
+  local dir=$1 port=$2 db=$3 role=$4 schema=$5; shift 5
+  pg_sql "$dir" "$port" "$db" -c "DROP SCHEMA IF EXISTS \"$schema\" CASCADE" \
+    -c "CREATE SCHEMA \"$schema\" AUTHORIZATION \"$role\""
+  local file
+  for file in "$EWF_ROOT/db/schema.sql" "$@"; do
+    PGOPTIONS="-c search_path=$schema" runuser -u postgres -- \
+      psql -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$port" -d "$db" -U "$role" -f "$file" >/dev/null
+  done
+}

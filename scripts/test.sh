@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs, builds (normal and sanitizer), starts the test stack, runs every test and
+# stops what it started, also on failure. Exits non-zero on any failure.
+set -euo pipefail
+source "$(dirname "$0")/lib/common.sh"
+source "$EWF_ROOT/scripts/lib/postgres.sh"
+source "$EWF_ROOT/scripts/lib/odbc.sh"
+
+[ "$(id -u)" = 0 ] || die "run as root (packages, and PostgreSQL runs as the postgres user)"
+install_packages
+
+# Test builds read their configuration from the build tree, never from /etc.
+build_for_tests() {
+  local dir=$1; shift
+  log "building $dir"
+  cmake_build "$EWF_ROOT/$dir" -DEWF_CONFIGURATION_PATH="$EWF_ROOT/$dir/etc/ewf_entities.json" "$@"
+}
+build_for_tests build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build_for_tests build-asan -DCMAKE_BUILD_TYPE=Debug -DEWF_SANITIZE=ON
+
+STACK=$(mktemp -d /var/tmp/ewf-test.XXXXXX)
+chmod 755 "$STACK"
+cleanup() {
+  pg_stop "$STACK/pg"
+  rm -rf "$STACK"
+}
+trap cleanup EXIT
+
+log "starting PostgreSQL"
+pg_init "$STACK/pg"
+PG_PORT=$(free_port 55432)
+pg_start "$STACK/pg" "$PG_PORT"
+DB_PASSWORD=$(random_secret)
+pg_ensure_database "$STACK/pg" "$PG_PORT" ewf_test ewf "$DB_PASSWORD"
+pg_load_schema "$STACK/pg" "$PG_PORT" ewf_test ewf test
+odbc_write "$STACK/odbc" EWF_TEST "$PG_PORT" ewf_test
+odbc_env "$STACK/odbc"
+
+# What the database and end-to-end tests need to reach the stack.
+export EWF_TEST_STACK=$STACK EWF_TEST_DSN=EWF_TEST EWF_TEST_DB_USER=ewf EWF_TEST_DB_PASSWORD=$DB_PASSWORD
+export EWF_TEST_PG_HOST=$STACK/pg EWF_TEST_PG_PORT=$PG_PORT EWF_TEST_DB_NAME=ewf_test
+export EWF_ROOT
+
+status=0
+for dir in build-test build-asan; do
+  log "running tests of $dir"
+  ctest --test-dir "$EWF_ROOT/$dir" --output-on-failure -j "$(nproc)" || status=1
+done
+exit $status
