@@ -28,7 +28,8 @@ pg_stop() {
 # pg_sql DIR PORT DATABASE [psql options...]: psql over the cluster's socket as postgres.
 pg_sql() {
   local dir=$1 port=$2 db=$3; shift 3
-  runuser -u postgres -- psql -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$port" -d "$db" "$@"
+  PGOPTIONS="-c client_min_messages=warning" runuser -u postgres -- \
+    psql -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$port" -d "$db" "$@"
 }
 
 # pg_ensure_database DIR PORT DATABASE ROLE PASSWORD

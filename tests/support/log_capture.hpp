@@ -14,8 +14,8 @@ public:
         std::string text;
     };
 
-    LOG_CAPTURE() { ZEM_LOGGER::set_output(this); }
-    ~LOG_CAPTURE() override { ZEM_LOGGER::set_output(nullptr); }
+    LOG_CAPTURE() { ZEM_LOGGER::set_observer(this); }
+    ~LOG_CAPTURE() override { ZEM_LOGGER::set_observer(nullptr); }
     LOG_CAPTURE(const LOG_CAPTURE&) = delete;
     LOG_CAPTURE& operator=(const LOG_CAPTURE&) = delete;
 
