@@ -5,11 +5,12 @@ set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 source "$EWF_ROOT/scripts/lib/postgres.sh"
 source "$EWF_ROOT/scripts/lib/odbc.sh"
+source "$EWF_ROOT/scripts/lib/web.sh"
 
 [ "$(id -u)" = 0 ] || die "run as root (packages, /etc/opt/quellmar, PostgreSQL as the postgres user)"
 install_packages
 log "building"
-cmake_build "$EWF_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake_build "$EWF_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEWF_BUILD_TESTS=OFF
 
 STATE=/var/tmp/ewf_entities-dev
 CONFIG=/etc/opt/quellmar/ewf_entities.json
@@ -31,7 +32,12 @@ fi
 DB_PASSWORD=$(sed -n 's/.*"datasource_password"[[:space:]]*:[[:space:]]*"\([^"]*\)".*/\1/p' "$CONFIG" | head -n 1)
 [ -n "$DB_PASSWORD" ] || die "$CONFIG has no datasource_password to give the database role"
 
-cleanup() { pg_stop "$STATE/pg"; }
+SERVICE_PID=
+cleanup() {
+  nginx_stop "$STATE/nginx"
+  [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null || true
+  pg_stop "$STATE/pg"
+}
 trap cleanup EXIT
 trap 'exit 0' INT TERM
 
@@ -48,5 +54,10 @@ odbc_write "$STATE/odbc" "$DSN" "$PG_PORT" "$DB"
 odbc_env "$STATE/odbc"
 log "database $DB (schema dev) on 127.0.0.1:$PG_PORT, data source $DSN in $STATE/odbc"
 
-log "serving until Ctrl-C"
+# Standard output shows the configuration reports and the access log; standard error the log.
+FCGI_PORT=$(free_port 9000)
+HTTP_PORT=$(free_port 8080)
+service_start "$STATE/service" "$FCGI_PORT" "$EWF_ROOT/build/ewf_entities"
+nginx_start "$STATE/nginx" "$HTTP_PORT" "$FCGI_PORT"
+log "serving http://127.0.0.1:$HTTP_PORT/ (try /api/doc); Ctrl-C stops"
 while true; do sleep 3600 & wait $!; done

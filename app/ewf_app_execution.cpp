@@ -1,0 +1,58 @@
+#include "app/ewf_app_execution.hpp"
+
+#include <iostream>
+
+#include "platform/core/contract.hpp"
+#include "platform/web/wsf_cors_filter.hpp"
+#include "platform/web/wsf_file_system_handler.hpp"
+#include "platform/web/wsf_logging_filter.hpp"
+#include "platform/web/wsf_maintenance_filter.hpp"
+#include "platform/web/wsf_router_self_documentation_handler.hpp"
+#include "platform/web/wsf_routing_filter.hpp"
+
+namespace ewf {
+
+std::unique_ptr<EWF_APP_EXECUTION> EWF_APP_EXECUTION::make(WSF_REQUEST& request, WSF_RESPONSE& response) {
+    std::unique_ptr<EWF_APP_EXECUTION> execution(new EWF_APP_EXECUTION(request, response));
+    execution->initialize();
+    return execution;
+}
+
+void EWF_APP_EXECUTION::initialize() {
+    logger().write_debug("------------------------> Starting Request -------------------------->");
+    router_ = std::make_unique<WSF_ROUTER>();
+    setup_router();
+    create_filter();
+    setup_filter();
+    filter_->append(std::make_shared<WSF_ROUTING_FILTER>(*router_));
+}
+
+void EWF_APP_EXECUTION::create_filter() {
+    filter_ = std::make_shared<WSF_MAINTENANCE_FILTER>();
+    ensure(filter_ != nullptr, "filter_created");
+}
+
+void EWF_APP_EXECUTION::setup_filter() {
+    require(filter_ != nullptr, "filter_created");
+    logger().write_debug("Setting CORS filter");
+    auto cors = std::make_shared<WSF_CORS_FILTER>();
+    cors->set_next(std::make_shared<WSF_LOGGING_FILTER>(std::cout));
+    filter_->append(cors);
+}
+
+void EWF_APP_EXECUTION::setup_router() {
+    require(router_ != nullptr, "router_created");
+    router_->handle_path_prefix("/api/doc", std::make_shared<WSF_ROUTER_SELF_DOCUMENTATION_HANDLER>(*router_),
+                                WSF_REQUEST_METHODS().enable_get());
+    router_->handle_path_prefix("", std::make_shared<WSF_FILE_SYSTEM_HANDLER>("www", std::vector<std::string>{"index.html"}, true),
+                                WSF_REQUEST_METHODS().enable_get(), true);
+}
+
+void EWF_APP_EXECUTION::execute() { filter_->execute(request(), response()); }
+
+void EWF_APP_EXECUTION::clean() {
+    logger().write_debug("clean");
+    logger().write_debug("<--------- ENDING Request ---------------");
+}
+
+}  // namespace ewf

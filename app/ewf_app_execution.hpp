@@ -1,0 +1,40 @@
+#pragma once
+// The work of one request: its router and filter chain, built anew for every request.
+#include <memory>
+#include <string>
+
+#include "app/loggable.hpp"
+#include "platform/web/wsf_execution.hpp"
+#include "platform/web/wsf_filter.hpp"
+#include "platform/web/wsf_router.hpp"
+
+namespace ewf {
+
+class EWF_APP_EXECUTION : public WSF_EXECUTION, public LOGGABLE {
+public:
+    // Two-phase: the execution exists only once `initialize` has returned.
+    static std::unique_ptr<EWF_APP_EXECUTION> make(WSF_REQUEST& request, WSF_RESPONSE& response);
+
+    std::string class_for_logger() const override { return "EWF_APP_EXECUTION"; }
+
+    // Runs the request through the chain: maintenance, CORS, access log, router.
+    void execute() override;
+    void clean() override;
+
+    WSF_ROUTER& router() const { return *router_; }
+    WSF_FILTER* filter() const { return filter_.get(); }
+
+protected:
+    EWF_APP_EXECUTION(WSF_REQUEST& request, WSF_RESPONSE& response) : WSF_EXECUTION(request, response) {}
+
+    void initialize();
+    void create_filter();
+    void setup_filter();
+    void setup_router();
+
+private:
+    std::unique_ptr<WSF_ROUTER> router_;
+    std::shared_ptr<WSF_FILTER> filter_;
+};
+
+}  // namespace ewf

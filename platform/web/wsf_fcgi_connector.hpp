@@ -1,0 +1,20 @@
+#pragma once
+// Serves FastCGI requests one at a time on the listening socket the web server hands over.
+#include "platform/web/wsf_service_loop.hpp"
+
+namespace ewf {
+
+class WSF_FCGI_CONNECTOR {
+  public:
+    // fd 0 is where spawn-fcgi and lighttpd put the listening socket.
+    explicit WSF_FCGI_CONNECTOR(int listen_socket = 0) : listen_socket_(listen_socket) {}
+
+    // Accepts and serves requests until accepting fails, then returns.
+    void run(const WSF_SERVICE_LOOP::execution_factory& factory, WSF_SERVICE_LOOP& loop) const;
+    void run(const WSF_SERVICE_LOOP::execution_factory& factory) const;
+
+  private:
+    int listen_socket_;
+};
+
+}  // namespace ewf

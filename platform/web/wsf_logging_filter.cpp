@@ -1,0 +1,38 @@
+#include "platform/web/wsf_logging_filter.hpp"
+
+#include <string>
+
+#include "platform/web/http_date.hpp"
+#include "platform/web/wsf_request.hpp"
+#include "platform/web/wsf_response.hpp"
+
+namespace ewf {
+
+namespace {
+std::string or_dash(std::string text) {
+    return text.empty() ? std::string("-") : text;
+}
+}  // namespace
+
+void WSF_LOGGING_FILTER::execute(WSF_REQUEST& request, WSF_RESPONSE& response) {
+    execute_next(request, response);
+    // Built whole first so that the line reaches the stream in one piece.
+    std::string line = or_dash(request.remote_addr());
+    line += " - - [";
+    line += common_log_date(request.request_time());
+    line += "] \"";
+    line += request.request_method();
+    line += ' ';
+    line += request.request_uri();
+    line += ' ';
+    line += request.server_protocol();
+    line += "\" ";
+    line += std::to_string(response.status_code());
+    line += ' ';
+    line += std::to_string(response.body_length());
+    line += '\n';
+    log_ << line;
+    log_.flush();
+}
+
+}  // namespace ewf

@@ -1,0 +1,111 @@
+#include "platform/web/wsf_request.hpp"
+
+#include <charconv>
+
+#include "platform/web/ascii_text.hpp"
+#include "platform/web/percent_decode.hpp"
+
+namespace ewf {
+
+WSF_REQUEST::WSF_REQUEST(parameter_map parameters, std::string body)
+    : parameters_(std::move(parameters)),
+      body_(std::move(body)),
+      request_time_(std::chrono::system_clock::now()) {}
+
+std::optional<std::string> WSF_REQUEST::meta_variable(std::string_view name) const {
+    const auto found = parameters_.find(name);
+    if (found == parameters_.end()) return std::nullopt;
+    return found->second;
+}
+
+std::string WSF_REQUEST::parameter_or_empty(std::string_view name) const {
+    const auto found = parameters_.find(name);
+    return found == parameters_.end() ? std::string() : found->second;
+}
+
+std::string WSF_REQUEST::request_method() const {
+    return parameter_or_empty("REQUEST_METHOD");
+}
+
+std::string WSF_REQUEST::path_info() const {
+    if (const auto found = parameters_.find("PATH_INFO"); found != parameters_.end()) return found->second;
+    const std::string uri = request_uri();
+    return percent_decode(std::string_view(uri).substr(0, uri.find('?')));
+}
+
+std::string WSF_REQUEST::request_uri() const {
+    return parameter_or_empty("REQUEST_URI");
+}
+
+std::string WSF_REQUEST::query_string() const {
+    return parameter_or_empty("QUERY_STRING");
+}
+
+std::optional<std::string> WSF_REQUEST::query_parameter(std::string_view name) const {
+    const std::string query = query_string();
+    std::string_view rest(query);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('&');
+        const std::string_view pair = rest.substr(0, end);
+        const std::size_t equal = pair.find('=');
+        const std::string key = percent_decode(pair.substr(0, equal), true);
+        if (key == name) {
+            return equal == std::string_view::npos ? std::string()
+                                                   : percent_decode(pair.substr(equal + 1), true);
+        }
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    return std::nullopt;
+}
+
+std::size_t WSF_REQUEST::content_length() const {
+    const std::string text = parameter_or_empty("CONTENT_LENGTH");
+    std::size_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return 0;
+    return value;
+}
+
+std::string WSF_REQUEST::content_type() const {
+    return parameter_or_empty("CONTENT_TYPE");
+}
+
+bool WSF_REQUEST::is_chunked_input() const {
+    return ascii_icontains(parameter_or_empty("HTTP_TRANSFER_ENCODING"), "chunked");
+}
+
+std::string WSF_REQUEST::remote_addr() const {
+    return parameter_or_empty("REMOTE_ADDR");
+}
+
+std::string WSF_REQUEST::server_protocol() const {
+    return parameter_or_empty("SERVER_PROTOCOL");
+}
+
+std::optional<std::string> WSF_REQUEST::header(std::string_view name) const {
+    std::string key = ascii_upper(name);
+    for (char& c : key) {
+        if (c == '-') c = '_';
+    }
+    // CGI passes these two without the HTTP_ prefix.
+    if (key != "CONTENT_TYPE" && key != "CONTENT_LENGTH") key.insert(0, "HTTP_");
+    return meta_variable(key);
+}
+
+std::optional<std::string> WSF_REQUEST::path_parameter(std::string_view name) const {
+    for (const auto& [key, value] : path_parameters_) {
+        if (key == name) return value;
+    }
+    return std::nullopt;
+}
+
+void WSF_REQUEST::set_path_parameters(path_parameter_list parameters) {
+    path_parameters_ = std::move(parameters);
+}
+
+void WSF_REQUEST::set_matched_path_prefix(std::string prefix) {
+    matched_path_prefix_ = std::move(prefix);
+}
+
+}  // namespace ewf

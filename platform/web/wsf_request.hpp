@@ -1,0 +1,69 @@
+#pragma once
+// One HTTP request as the web server hands it over: CGI/FastCGI parameters plus the body.
+// Built from plain data so that tests need no FastCGI.
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ewf {
+
+class WSF_REQUEST {
+  public:
+    using parameter_map = std::map<std::string, std::string, std::less<>>;
+    using path_parameter_list = std::vector<std::pair<std::string, std::string>>;
+
+    // The request time starts as the construction time; the connector sets the accept time.
+    WSF_REQUEST(parameter_map parameters, std::string body);
+
+    // Raw CGI/FastCGI parameter ("REQUEST_METHOD", "HTTP_HOST", ...).
+    std::optional<std::string> meta_variable(std::string_view name) const;
+    const parameter_map& meta_variables() const { return parameters_; }
+
+    std::string request_method() const;
+    // PATH_INFO (nginx decodes it); without one, the decoded path of REQUEST_URI.
+    std::string path_info() const;
+    std::string request_uri() const;
+    std::string query_string() const;
+    // First value of a query-string parameter, form-decoded.
+    std::optional<std::string> query_parameter(std::string_view name) const;
+    // 0 when CONTENT_LENGTH is empty, missing or not a number.
+    std::size_t content_length() const;
+    std::string content_type() const;
+    bool is_chunked_input() const;
+    std::string remote_addr() const;
+    std::string server_protocol() const;
+
+    // Request header by its HTTP name, case-insensitive ("Access-Control-Request-Headers").
+    std::optional<std::string> header(std::string_view name) const;
+
+    // Set by the router from the matched URI template.
+    std::optional<std::string> path_parameter(std::string_view name) const;
+    const path_parameter_list& path_parameters() const { return path_parameters_; }
+    void set_path_parameters(path_parameter_list parameters);
+    // Set by the router for a path-prefix mapping (empty otherwise), so handlers can take the rest.
+    const std::string& matched_path_prefix() const { return matched_path_prefix_; }
+    void set_matched_path_prefix(std::string prefix);
+
+    std::chrono::system_clock::time_point request_time() const { return request_time_; }
+    void set_request_time(std::chrono::system_clock::time_point time) { request_time_ = time; }
+
+    // The whole body as received.
+    const std::string& body() const { return body_; }
+
+  private:
+    std::string parameter_or_empty(std::string_view name) const;
+
+    parameter_map parameters_;
+    std::string body_;
+    path_parameter_list path_parameters_;
+    std::string matched_path_prefix_;
+    std::chrono::system_clock::time_point request_time_;
+};
+
+}  // namespace ewf

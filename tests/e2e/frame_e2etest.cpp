@@ -1,0 +1,150 @@
+// The real service behind real nginx: start-up, filters, documentation, static files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "support/service_stack.hpp"
+#include "support/test_configuration.hpp"
+
+namespace ewf {
+namespace {
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log_dir_ = std::filesystem::temp_directory_path() / ("ewf-e2e-logs-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(log_dir_);
+        stack_ = std::make_unique<test::SERVICE_STACK>(
+            test::test_configuration_json((log_dir_ / "nested" / "app.log").string()));
+        std::ofstream(stack_->work_dir() / "www" / "index.html") << "<h1>home</h1>";
+        std::filesystem::create_directories(stack_->work_dir() / "www" / "css");
+        std::ofstream(stack_->work_dir() / "www" / "css" / "site.css") << "body{}";
+        std::ofstream(stack_->work_dir() / "secret.txt") << "top secret";
+    }
+    void TearDown() override {
+        stack_.reset();
+        std::filesystem::remove_all(log_dir_);
+    }
+
+    std::string app_log() const { return test::read_text_file(log_dir_ / "nested" / "app.log"); }
+
+    std::filesystem::path log_dir_;
+    std::unique_ptr<test::SERVICE_STACK> stack_;
+};
+
+TEST_F(FrameTest, StartUpReportsThenLogsInitialisationInEveryOutput) {
+    auto answer = stack_->request("GET", "/api/doc");  // the service has started once it answers
+    EXPECT_EQ(answer.status, 200);
+    std::string out = stack_->standard_output();
+    const std::string reports =
+        "DEBUG: configuration_value->path of '" EWF_SERVICE_CONFIGURATION_PATH "' exists:True\n"
+        "DEBUG:configuration_value->l_json_parser.is_valid:True\n"
+        "INFO: set_application_environment->Found argument environment:test\n"
+        "DEBUG:Got value from json key:logger_level=debug\n"
+        "INFO: set_logger_level->Found argument log_level:debug\n"
+        "DEBUG:Got value from json key:ewf_listening_port=9999\n"
+        "DEBUG: Application port is:9999\n"
+        "DEBUG:Got value from json key:log_file_path=" + (log_dir_ / "nested" / "app.log").string() + "\n";
+    EXPECT_EQ(out.substr(0, reports.size()), reports);
+
+    static const std::regex first_two(
+        R"(^\d\d/\d\d/\d{4} \d{1,2}:\d\d:\d\d\.\d{3} [AP]M - DEBUG - \x1b\[30m\(EWF_APP\): -------------------> EWF_APP Application initialize <------------------------\x1b\[0m\n)"
+        R"(\d\d/\d\d/\d{4} \d{1,2}:\d\d:\d\d\.\d{3} [AP]M - DEBUG - \x1b\[30m\(EWF_APP\):listening_port:9999\x1b\[0m\n)");
+    for (const std::string& output : {stack_->standard_error(), stack_->system_log(), app_log()}) {
+        EXPECT_TRUE(std::regex_search(output, first_two)) << output;
+        EXPECT_NE(output.find("(EWF_APP_EXECUTION):------------------------> Starting Request -------------------------->"),
+                  std::string::npos);
+        EXPECT_NE(output.find("(EWF_APP_EXECUTION):Setting CORS filter"), std::string::npos);
+        EXPECT_NE(output.find("(EWF_APP_EXECUTION):clean\x1b[0m\n"), std::string::npos);
+        EXPECT_NE(output.find("(EWF_APP_EXECUTION):<--------- ENDING Request ---------------"), std::string::npos);
+    }
+}
+
+TEST_F(FrameTest, EveryRequestLeavesOneAccessLogLine) {
+    stack_->request("GET", "/api/doc");
+    stack_->request("GET", "/missing.html");
+    std::string out = stack_->standard_output();
+    std::size_t after_reports = out.find("log_file_path=");
+    std::string rest = out.substr(out.find('\n', after_reports) + 1);
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 2) << rest;
+    EXPECT_NE(rest.find("GET /api/doc"), std::string::npos);
+    EXPECT_NE(rest.find("GET /missing.html"), std::string::npos);
+}
+
+TEST_F(FrameTest, DocumentationAndStaticFiles) {
+    auto doc = stack_->request("GET", "/api/doc");
+    EXPECT_EQ(doc.status, 200);
+    EXPECT_NE(doc.body.find("/api/doc"), std::string::npos);
+    ASSERT_NE(doc.header("Access-Control-Allow-Origin"), nullptr);
+    EXPECT_EQ(*doc.header("Access-Control-Allow-Origin"), "*");
+
+    auto post_doc = stack_->request("POST", "/api/doc", "x");
+    EXPECT_NE(post_doc.status, 200);
+
+    auto root = stack_->request("GET", "/");
+    EXPECT_EQ(root.status, 200);
+    EXPECT_EQ(root.body, "<h1>home</h1>");
+    EXPECT_EQ(*root.header("Content-Type"), "text/html");
+    EXPECT_EQ(*root.header("Content-Length"), "13");
+
+    auto css = stack_->request("GET", "/css/site.css");
+    EXPECT_EQ(css.status, 200);
+    EXPECT_EQ(css.body, "body{}");
+
+    EXPECT_EQ(stack_->request("GET", "/nothing.js").status, 404);
+}
+
+TEST_F(FrameTest, NothingOutsideWwwIsServed) {
+    for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/css/../../secret.txt", "/%2E%2E%2Fsecret.txt",
+                             "/css/%2e%2e/%2e%2e/secret.txt", "/..%2fsecret.txt"}) {
+        auto answer = stack_->request("GET", path);
+        EXPECT_NE(answer.status, 200) << path;
+        EXPECT_EQ(answer.body.find("top secret"), std::string::npos) << path;
+    }
+}
+
+TEST_F(FrameTest, MaintenanceAnswersBeforeAnythingElse) {
+    std::ofstream(stack_->work_dir() / ".maintenance") << "back at noon";
+    auto answer = stack_->request("GET", "/api/doc");
+    EXPECT_EQ(answer.status, 503);
+    EXPECT_EQ(answer.body, "back at noon");
+    EXPECT_EQ(*answer.header("Content-Type"), "text/plain");
+    EXPECT_EQ(answer.header("Access-Control-Allow-Origin"), nullptr);
+
+    std::ofstream(stack_->work_dir() / ".maintenance", std::ios::trunc).close();
+    answer = stack_->request("GET", "/");
+    EXPECT_EQ(answer.status, 503);
+    EXPECT_EQ(answer.body, "In maintenance, please come back later ...");
+
+    std::filesystem::remove(stack_->work_dir() / ".maintenance");
+    EXPECT_EQ(stack_->request("GET", "/").status, 200);
+}
+
+TEST(FrameStartUpTest, BadConfigurationEndsTheProcessBeforeServing) {
+    struct row {
+        std::string content;
+        std::string last_report;
+    };
+    const row rows[] = {
+        {"not json", "WARN:Could not read configuration file:" EWF_SERVICE_CONFIGURATION_PATH " setting default values\n"},
+        {R"({"current_system": {"environment": "staging"}})",
+         "ERROR: set_application_environment->configuration argument:--environment is not a "
+         "valid_application_environment:staging\n"},
+        {R"({"current_system": {"environment": "test"}, "test": {"logger_level": "debug", "ewf_listening_port": "x"}})",
+         "DEBUG:Got value from json key:ewf_listening_port=x\n"},
+    };
+    for (const row& r : rows) {
+        test::SERVICE_STACK stack(r.content);
+        std::optional<int> status = stack.wait_for_exit(10);
+        ASSERT_TRUE(status.has_value()) << r.content;
+        EXPECT_NE(*status, 0);
+        std::string out = stack.standard_output();
+        EXPECT_TRUE(out.ends_with(r.last_report)) << out;
+        EXPECT_EQ(stack.system_log(), "");
+    }
+}
+
+}  // namespace
+}  // namespace ewf

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/web/wsf_execution.hpp"
+#include "platform/web/wsf_request.hpp"
+#include "platform/web/wsf_response.hpp"
+#include "platform/web/wsf_service_loop.hpp"
+#include "platform/web/wsf_string_output.hpp"
+
+namespace {
+
+using ewf::WSF_EXECUTION;
+using ewf::WSF_REQUEST;
+using ewf::WSF_RESPONSE;
+using ewf::WSF_SERVICE_LOOP;
+
+// An execution whose steps are given by the test; it records what ran and what the client had
+// received by then.
+class SCRIPTED_EXECUTION : public WSF_EXECUTION {
+  public:
+    SCRIPTED_EXECUTION(WSF_REQUEST& req, WSF_RESPONSE& res, std::vector<std::string>& events,
+                       const ewf::WSF_STRING_OUTPUT& out, std::function<void(WSF_RESPONSE&)> body,
+                       int failing_cleans)
+        : WSF_EXECUTION(req, res),
+          events_(events),
+          out_(out),
+          body_(std::move(body)),
+          failing_cleans_(failing_cleans) {}
+
+    void execute() override {
+        events_.push_back("execute");
+        body_(response());
+    }
+    void clean() override {
+        events_.push_back("clean after " + std::to_string(out_.text().size()) + " bytes");
+        if (failing_cleans_-- > 0) throw std::runtime_error("clean failed");
+    }
+
+  private:
+    std::vector<std::string>& events_;
+    const ewf::WSF_STRING_OUTPUT& out_;
+    std::function<void(WSF_RESPONSE&)> body_;
+    int failing_cleans_;
+};
+
+class WEB_SERVICE_LOOP_TEST : public testing::Test {
+  protected:
+    WSF_SERVICE_LOOP::execution_factory factory(std::function<void(WSF_RESPONSE&)> body,
+                                                int failing_cleans = 0) {
+        return [this, body, failing_cleans](WSF_REQUEST& q, WSF_RESPONSE& s) {
+            return std::make_unique<SCRIPTED_EXECUTION>(q, s, events, out, body, failing_cleans);
+        };
+    }
+
+    static std::string rescue_answer(const std::string& escaped_trace) {
+        const std::string body = "<pre>" + escaped_trace + "</pre>";
+        return "Status: 500 Internal Server Error\r\nContent-Type: text/html\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n" + body;
+    }
+
+    WSF_REQUEST req{{{"REQUEST_METHOD", "GET"}, {"PATH_INFO", "/"}}, ""};
+    ewf::WSF_STRING_OUTPUT out;
+    WSF_RESPONSE res{out};
+    std::ostringstream errors;
+    WSF_SERVICE_LOOP loop{errors};
+    std::vector<std::string> events;
+};
+
+TEST_F(WEB_SERVICE_LOOP_TEST, executes_pushes_then_cleans) {
+    loop.serve_one(req, res, factory([](WSF_RESPONSE& s) { s.put_string("hello"); }));
+    EXPECT_EQ(out.text(), "Status: 200 OK\r\n\r\nhello");
+    EXPECT_EQ(events, (std::vector<std::string>{"execute", "clean after 23 bytes"}));
+    EXPECT_EQ(errors.str(), "");
+}
+
+TEST_F(WEB_SERVICE_LOOP_TEST, failure_in_execute_is_answered_500_with_escaped_trace_then_cleaned) {
+    loop.serve_one(req, res, factory([](WSF_RESPONSE& s) {
+                       s.set_status_code(201);
+                       s.add_header_line("X-Partial", "1");
+                       s.put_string("half an answer");
+                       throw std::runtime_error("bad <id> & \"name\" 'Zähler'");
+                   }));
+    const std::string expected = rescue_answer("bad &lt;id&gt; &amp; &quot;name&quot; &#39;Zähler&#39;");
+    EXPECT_EQ(out.text(), expected);
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "execute", "clean after " + std::to_string(expected.size()) + " bytes"}));
+    EXPECT_EQ(errors.str(), "");
+}
+
+TEST_F(WEB_SERVICE_LOOP_TEST, failure_in_factory_is_answered_without_clean) {
+    loop.serve_one(req, res, [](WSF_REQUEST&, WSF_RESPONSE&) -> std::unique_ptr<WSF_EXECUTION> {
+        throw std::logic_error("no configuration");
+    });
+    EXPECT_EQ(out.text(), rescue_answer("no configuration"));
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(WEB_SERVICE_LOOP_TEST, failure_in_clean_after_push_goes_to_the_error_stream_only) {
+    loop.serve_one(req, res, factory([](WSF_RESPONSE& s) { s.put_string("done"); }, 1));
+    EXPECT_EQ(out.text(), "Status: 200 OK\r\n\r\ndone");
+    EXPECT_EQ(errors.str(), "clean failed\n");
+    // The rescue runs clean once more, which succeeds this time.
+    EXPECT_EQ(events, (std::vector<std::string>{"execute", "clean after 22 bytes", "clean after 22 bytes"}));
+}
+
+TEST_F(WEB_SERVICE_LOOP_TEST, failure_after_the_execution_pushed_itself_is_not_resent) {
+    loop.serve_one(req, res, factory([](WSF_RESPONSE& s) {
+                       s.put_string("streamed");
+                       s.push();
+                       throw std::runtime_error("late failure");
+                   }));
+    EXPECT_EQ(out.text(), "Status: 200 OK\r\n\r\nstreamed");
+    EXPECT_EQ(errors.str(), "late failure\n");
+    EXPECT_EQ(events, (std::vector<std::string>{"execute", "clean after 26 bytes"}));
+}
+
+using WEB_SERVICE_LOOP_DEATH_TEST = WEB_SERVICE_LOOP_TEST;
+
+TEST_F(WEB_SERVICE_LOOP_DEATH_TEST, failure_during_the_rescue_ends_the_process) {
+    EXPECT_EXIT(
+        {
+            WSF_SERVICE_LOOP dying(std::cerr);
+            dying.serve_one(req, res, factory([](WSF_RESPONSE&) { throw std::runtime_error("first"); }, 1));
+        },
+        testing::ExitedWithCode(1), "first\nclean failed");
+}
+
+}  // namespace
