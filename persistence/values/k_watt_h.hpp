@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "app/loggable.hpp"
+#include "persistence/values/electrical_value.hpp"
+
+namespace ewf {
+
+// Energy in kilowatt-hours.
+class K_WATT_H : public ELECTRICAL_VALUE<double>, public LOGGABLE {
+public:
+    K_WATT_H() = default;
+    static K_WATT_H make_from_real_64(double kilowatt_hours);
+
+    std::string class_for_logger() const override { return "K_WATT_H"; }
+    double to_real_64() const { return item(); }
+    std::string out() const;
+};
+
+}  // namespace ewf
