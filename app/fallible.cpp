@@ -20,6 +20,12 @@ void FALLIBLE::set_last_error(ZEM_ERROR_REF error) {
     check_never_both_attached();
 }
 
+void FALLIBLE::assign_last_error(ZEM_ERROR_REF error) {
+    last_error_ = std::move(error);
+    last_success_message_.reset();
+    check_never_both_attached();
+}
+
 void FALLIBLE::set_last_error_from_fallible(const FALLIBLE& other) {
     require(other.last_error_ != nullptr, "attached o");
     last_error_ = other.last_error_;

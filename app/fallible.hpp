@@ -33,6 +33,8 @@ protected:
     FALLIBLE& operator=(const FALLIBLE&) = default;
 
     void check_never_both_attached() const;
+    // Stores an error without the "set_last_error" log line (the error logged its creation).
+    void assign_last_error(ZEM_ERROR_REF error);
 
 private:
     std::vector<std::string> warnings_;
