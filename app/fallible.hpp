@@ -33,6 +33,12 @@ protected:
     FALLIBLE& operator=(const FALLIBLE&) = default;
 
     void check_never_both_attached() const;
+    // Creation: no warnings, no error, no success message.
+    void default_create_fallible() {
+        warnings_.clear();
+        last_error_.reset();
+        last_success_message_.reset();
+    }
     // Stores an error without the "set_last_error" log line (the error logged its creation).
     void assign_last_error(ZEM_ERROR_REF error);
 

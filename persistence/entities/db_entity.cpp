@@ -19,6 +19,7 @@ void DB_ENTITY::default_create() {
     invalid_field_names_for_setter_.clear();
     db_unstored_field_names_.clear();
     default_create_json();
+    default_create_fallible();
     set_invalid_field_names_for_setter();
     ensure(!has_error(), "not has_error");
     ensure(!exists_in_db_, "not exists_in_db");

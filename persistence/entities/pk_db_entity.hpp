@@ -6,7 +6,7 @@
 
 namespace ewf {
 
-class PK_DB_ENTITY : public DB_ENTITY {
+class PK_DB_ENTITY : public virtual DB_ENTITY {
 public:
     static constexpr std::string_view primary_key_field_name = "id";
 

@@ -37,3 +37,75 @@ FIELDS_MAPPING TEST_SAMPLE::fields_mapping() const {
 }
 
 }  // namespace ewf::test
+
+#include "persistence/relationships/identifiable_many_to_one.hpp"
+#include "persistence/relationships/many_to_one.hpp"
+#include "persistence/relationships/many_to_one_join.hpp"
+#include "persistence/relationships/one_to_many.hpp"
+#include "persistence/relationships/one_to_many_join.hpp"
+
+namespace ewf::test {
+
+template <typename Entity>
+const ENTITY_TYPE& descriptor_of(std::string_view name, std::string_view table = "") {
+    static const ENTITY_TYPE type{{name}, table, [] { return ENTITY_REF(make_entity<Entity>()); }};
+    return type;
+}
+
+const ENTITY_TYPE& TEST_ROLE::descriptor() { return descriptor_of<TEST_ROLE>("TEST_ROLE"); }
+const ENTITY_TYPE& TEST_COMPANY::descriptor() { return descriptor_of<TEST_COMPANY>("TEST_COMPANY"); }
+const ENTITY_TYPE& TEST_BRANCH::descriptor() { return descriptor_of<TEST_BRANCH>("TEST_BRANCH"); }
+const ENTITY_TYPE& TEST_TAG::descriptor() { return descriptor_of<TEST_TAG>("TEST_TAG", "tag"); }
+
+FIELDS_MAPPING TEST_ROLE::fields_mapping() const {
+    FIELDS_MAPPING mapping = PK_DB_ENTITY::fields_mapping();
+    mapping.add("name", *this, &TEST_ROLE::set_name, name);
+    return mapping;
+}
+
+FIELDS_MAPPING TEST_COMPANY::fields_mapping() const {
+    FIELDS_MAPPING mapping = PK_DB_ENTITY::fields_mapping();
+    mapping.add("name", *this, &TEST_COMPANY::set_name, name);
+    return mapping;
+}
+
+void TEST_COMPANY::set_relationships() {
+    auto branches = new_relationship<ONE_TO_MANY>(TEST_BRANCH::descriptor());
+    branches->make(this, false);
+    add_relationship(std::move(branches));
+    auto tags = new_relationship<ONE_TO_MANY_JOIN>(TEST_TAG::descriptor());
+    tags->make(this, false);
+    add_relationship(std::move(tags));
+}
+
+FIELDS_MAPPING TEST_BRANCH::fields_mapping() const {
+    FIELDS_MAPPING mapping = PK_DB_ENTITY::fields_mapping();
+    mapping.add("name", *this, &TEST_BRANCH::set_name, name);
+    return mapping;
+}
+
+void TEST_BRANCH::set_relationships() {
+    auto company = new_relationship<MANY_TO_ONE>(TEST_COMPANY::descriptor());
+    company->make(this, true);
+    add_relationship(std::move(company));
+    auto city = new_relationship<IDENTIFIABLE_MANY_TO_ONE>(TEST_ROLE::descriptor());
+    city->make_identifiable(this, false, "city", "city_id");
+    add_relationship(std::move(city));
+    auto kind = new_relationship<IDENTIFIABLE_MANY_TO_ONE>(TEST_ROLE::descriptor());
+    kind->make_identifiable(this, false, "kind", "a_kind_id");
+    add_relationship(std::move(kind));
+}
+
+FIELDS_MAPPING TEST_TAG::fields_mapping() const {
+    FIELDS_MAPPING mapping = PK_DB_ENTITY::fields_mapping();
+    mapping.add("label", *this, &TEST_TAG::set_label, label);
+    return mapping;
+}
+
+void TEST_TAG::set_relationships() {
+    auto companies = new_relationship<MANY_TO_ONE_JOIN>(TEST_COMPANY::descriptor());
+    companies->make_from_join_table_name(this, false, "test_company_test_tag");
+    add_relationship(std::move(companies));
+}
+
+}  // namespace ewf::test

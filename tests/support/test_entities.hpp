@@ -56,3 +56,83 @@ public:
 };
 
 }  // namespace ewf::test
+
+#include "persistence/entities/api_exportable_entity.hpp"
+#include "persistence/entities/related_pk_db_entity.hpp"
+
+namespace ewf::test {
+
+// An exported node that other test types point at in several roles.
+class TEST_ROLE : public PK_DB_ENTITY, public API_EXPORTABLE_ENTITY {
+public:
+    static const ENTITY_TYPE& descriptor();
+    const ENTITY_TYPE& entity_type() const override { return descriptor(); }
+    FIELDS_MAPPING fields_mapping() const override;
+    void default_create() override {
+        PK_DB_ENTITY::default_create();
+        default_create_exportable();
+    }
+    std::string name;
+    void set_name(const std::string& v) { name = v; }
+
+protected:
+    void add_exported_fields() override { exported_fields() = {"id", "name"}; }
+};
+
+class TEST_BRANCH;
+class TEST_TAG;
+
+// One-to-many to branches, one-to-many through a join table to tags.
+class TEST_COMPANY : public RELATED_PK_DB_ENTITY, public API_EXPORTABLE_ENTITY {
+public:
+    static const ENTITY_TYPE& descriptor();
+    const ENTITY_TYPE& entity_type() const override { return descriptor(); }
+    FIELDS_MAPPING fields_mapping() const override;
+    void default_create() override {
+        RELATED_PK_DB_ENTITY::default_create();
+        default_create_exportable();
+    }
+    std::string name;
+    void set_name(const std::string& v) { name = v; }
+
+protected:
+    void set_relationships() override;
+    void add_exported_fields() override { exported_fields() = {"id", "name"}; }
+};
+
+// Many-to-one to its company; two roles of TEST_ROLE.
+class TEST_BRANCH : public RELATED_PK_DB_ENTITY, public API_EXPORTABLE_ENTITY {
+public:
+    static const ENTITY_TYPE& descriptor();
+    const ENTITY_TYPE& entity_type() const override { return descriptor(); }
+    FIELDS_MAPPING fields_mapping() const override;
+    void default_create() override {
+        RELATED_PK_DB_ENTITY::default_create();
+        default_create_exportable();
+    }
+    std::string name;
+    void set_name(const std::string& v) { name = v; }
+
+protected:
+    void set_relationships() override;
+    void add_exported_fields() override { exported_fields() = {"id", "name"}; }
+};
+
+class TEST_TAG : public RELATED_PK_DB_ENTITY, public API_EXPORTABLE_ENTITY {
+public:
+    static const ENTITY_TYPE& descriptor();
+    const ENTITY_TYPE& entity_type() const override { return descriptor(); }
+    FIELDS_MAPPING fields_mapping() const override;
+    void default_create() override {
+        RELATED_PK_DB_ENTITY::default_create();
+        default_create_exportable();
+    }
+    std::string label;
+    void set_label(const std::string& v) { label = v; }
+
+protected:
+    void set_relationships() override;
+    void add_exported_fields() override {}
+};
+
+}  // namespace ewf::test

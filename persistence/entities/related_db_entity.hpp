@@ -1,0 +1,70 @@
+#pragma once
+// An entity that declares relationships to other entity types, and writes the related
+// entities into its JSON one level deep.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "persistence/entities/db_entity.hpp"
+#include "persistence/relationships/relationship.hpp"
+
+namespace ewf {
+
+class RELATED_DB_ENTITY : public virtual DB_ENTITY {
+public:
+    static constexpr int to_json_relationships_level_max = 1;
+
+    void default_create() override;
+
+    const std::vector<RELATIONSHIP_REF>& relationships() const { return relationships_; }
+    void add_relationship(RELATIONSHIP_REF relationship) { relationships_.push_back(std::move(relationship)); }
+
+    const ENTITY_REF& to_add_dbe() const { return to_add_dbe_; }
+    void set_to_add_dbe(ENTITY_REF entity) { to_add_dbe_ = std::move(entity); }
+
+    int to_json_relationships_level_index() const { return to_json_relationships_level_index_; }
+    void set_to_json_relationships_level_index(int value);
+
+    // The first relationship of the given kind (conformance), or none.
+    template <typename Kind>
+    Kind* relationship_from_type_conformance() const {
+        for (const RELATIONSHIP_REF& relationship : relationships_) {
+            if (auto found = dynamic_cast<Kind*>(relationship.get())) return found;
+        }
+        return nullptr;
+    }
+    RELATIONSHIP* relationship_where_secondary_is_type(std::string_view type_name) const;
+    RELATIONSHIP* relationship_where_secondary_is_type_identifiable(std::string_view type_name,
+                                                                    std::string_view identifier) const;
+    RELATIONSHIP* relationship_where_secondary_is_identifiable(std::string_view identifier) const;
+
+    // Copies the loadable flag of every equal relationship of the list onto the own one.
+    void set_relationship_loadable_from_resultset_list(const std::vector<RELATIONSHIP_REF>& list);
+    void set_relationship_loadable_from_resultset(const RELATED_DB_ENTITY& other);
+
+    JSON_VALUE to_json() override;
+
+protected:
+    // Declares the type's relationships, in the order JSON and row reading follow.
+    virtual void set_relationships() = 0;
+
+    // A relationship of this entity's type to `secondary`, before its creation procedure.
+    template <typename Kind>
+    std::unique_ptr<Kind> new_relationship(const ENTITY_TYPE& secondary) const {
+        auto relationship = std::make_unique<Kind>();
+        relationship->set_types(entity_type(), secondary);
+        return relationship;
+    }
+
+    void check_related_invariants() const;
+
+private:
+    void write_related(JSON_VALUE& object, const std::string& name, DB_ENTITY& related) const;
+
+    std::vector<RELATIONSHIP_REF> relationships_;
+    ENTITY_REF to_add_dbe_;
+    int to_json_relationships_level_index_ = 0;
+};
+
+}  // namespace ewf

@@ -1,0 +1,79 @@
+#include "persistence/entities/related_pk_db_entity.hpp"
+
+#include "persistence/relationships/many_to_one.hpp"
+#include "persistence/relationships/to_one.hpp"
+#include "platform/core/contract.hpp"
+#include "platform/json/json_parser.hpp"
+#include "platform/json/json_writer.hpp"
+
+namespace ewf {
+
+void RELATED_PK_DB_ENTITY::default_create() {
+    RELATED_DB_ENTITY::default_create();
+    // Once more, now that the relationships are declared: the lists and outcome anew.
+    DB_ENTITY::default_create();
+    ensure(!has_error(), "not has_error");
+    ensure(!exists_in_db(), "not exists_in_db");
+    check_related_invariants();
+    check_not_both_valid();
+}
+
+void RELATED_PK_DB_ENTITY::set_from_json(std::string_view json_text) {
+    DB_ENTITY::set_from_json(json_text);
+    DB_ENTITY::set_from_json(json_text);
+    logger().write_information("set_from_json-> with relationships now->Received object:" + std::string(json_text) + "-");
+    JSON_PARSER parser = JSON_PARSER::parse(json_text);
+    if (!parser.is_valid()) {
+        assign_last_error(ZEM_ERROR::make<PARSE_ERROR>("Error parsing Json object from string, parser is not valid:\n" +
+                                                       std::string(json_text) + "\nError:" + parser.error_text()));
+        return;
+    }
+    if (!parser.root().is_object()) return;
+    for (const JSON_VALUE::MEMBER& member : parser.root().members()) {
+        if (has_error()) break;
+        RELATIONSHIP* relationship = relationship_where_secondary_is_type(member.key);
+        if (relationship == nullptr) relationship = relationship_where_secondary_is_identifiable(member.key);
+        if (relationship == nullptr) {
+            logger().write_debug("set_from_json->relationship:" + member.key + " not found into relationships of :" +
+                                 class_for_logger());
+            continue;
+        }
+        if (!member.value.is_object()) {
+            logger().write_warning(
+                "set_from_json->Strange json string, the inside object is not an object but seems into relationships "
+                "of current Entity:" +
+                to_json_text(member.value));
+            continue;
+        }
+        logger().write_debug("set_from_json->loading_relationship:" + relationship->out() +
+                             " with json object:" + to_json_text(member.value));
+        const JSON_VALUE* id = member.value.member(PK_DB_ENTITY::primary_key_field_name);
+        if (id != nullptr && id->is_number()) {
+            load_relationship_from_json_obj(member.value, *relationship);
+            if (relationship->has_error()) set_last_error_from_fallible(*relationship);
+        }
+    }
+}
+
+void RELATED_PK_DB_ENTITY::load_relationship_from_json_obj(const JSON_VALUE& object, RELATIONSHIP& relationship) {
+    const JSON_VALUE* id = object.member(PK_DB_ENTITY::primary_key_field_name);
+    require(id != nullptr && id->is_number(), "json_obj_has_pk");
+    require(valid_primary_key(id->integer_64()), "json_obj_has_pk");
+    auto to_one = dynamic_cast<TO_ONE*>(&relationship);
+    check(to_one != nullptr, "not_implemented");
+    to_one->set_secondary_from_json_obj(object);
+    if (relationship.has_error()) set_last_error_from_fallible(relationship);
+}
+
+bool RELATED_PK_DB_ENTITY::valid_for_insert() const {
+    if (!PK_DB_ENTITY::valid_for_insert()) return false;
+    for (const RELATIONSHIP_REF& relationship : relationships()) {
+        auto many_to_one = dynamic_cast<const MANY_TO_ONE*>(relationship.get());
+        if (many_to_one == nullptr || !many_to_one->secondary()) continue;
+        auto keyed = dynamic_cast<const PK_DB_ENTITY*>(many_to_one->secondary().get());
+        if (keyed == nullptr || keyed->primary_key() <= 0) return false;
+    }
+    return true;
+}
+
+}  // namespace ewf

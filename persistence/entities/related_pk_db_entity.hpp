@@ -1,0 +1,23 @@
+#pragma once
+// The keyed entity with relationships: every entity type that has a route.
+#include "persistence/entities/pk_db_entity.hpp"
+#include "persistence/entities/related_db_entity.hpp"
+
+namespace ewf {
+
+class RELATED_PK_DB_ENTITY : public PK_DB_ENTITY, public RELATED_DB_ENTITY {
+public:
+    void default_create() override;
+
+    void set_from_db_service(const RESULT_ROW_SOURCE& source) override { PK_DB_ENTITY::set_from_db_service(source); }
+
+    // Columns, then the to-one relationships named by members holding an object with an "id".
+    void set_from_json(std::string_view json_text) override;
+    void load_relationship_from_json_obj(const JSON_VALUE& object, RELATIONSHIP& relationship);
+
+    bool valid_for_insert() const override;
+    bool valid_for_update() const override { return PK_DB_ENTITY::valid_for_update(); }
+    bool valid_for_delete() const override { return PK_DB_ENTITY::valid_for_delete(); }
+};
+
+}  // namespace ewf

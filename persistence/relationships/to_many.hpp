@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "persistence/relationships/relationship.hpp"
+
+namespace ewf {
+
+using ENTITY_LIST = std::vector<ENTITY_REF>;
+
+// The side that holds a list of secondary entities; a loaded list may be shared with the
+// service that made it.
+class TO_MANY : public virtual RELATIONSHIP {
+public:
+    const ENTITY_LIST& secondaries() const { return *secondaries_; }
+    void extend(ENTITY_REF secondary) { secondaries_->push_back(std::move(secondary)); }
+    void set_secondaries(std::shared_ptr<ENTITY_LIST> other);
+    const std::shared_ptr<ENTITY_LIST>& secondaries_list() const { return secondaries_; }
+
+    void default_create() override {
+        RELATIONSHIP::default_create();
+        secondaries_ = std::make_shared<ENTITY_LIST>();
+    }
+
+protected:
+    TO_MANY() = default;
+    TO_MANY(const TO_MANY& other)
+        : RELATIONSHIP(other), secondaries_(std::make_shared<ENTITY_LIST>(*other.secondaries_)) {}
+
+private:
+    std::shared_ptr<ENTITY_LIST> secondaries_ = std::make_shared<ENTITY_LIST>();
+};
+
+}  // namespace ewf
