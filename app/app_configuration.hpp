@@ -10,6 +10,8 @@
 
 namespace ewf {
 
+class DB_CONNECTION;
+
 // The path compiled into the executable (test builds compile in their own).
 std::string_view configuration_file_location();
 
@@ -59,7 +61,10 @@ public:
     static constexpr std::string_view application_verbose = "yes";
     static constexpr bool trace_enabled = true;
 
-    ~APP_CONFIGURATION() = default;
+    // The process's connection: made on first use, connected whenever it is handed out.
+    DB_CONNECTION& db_connection();
+
+    ~APP_CONFIGURATION();
     APP_CONFIGURATION(const APP_CONFIGURATION&) = delete;
     APP_CONFIGURATION& operator=(const APP_CONFIGURATION&) = delete;
 
@@ -82,6 +87,7 @@ private:
     std::string application_environment_{dev_environment_name};
     std::string log_file_path_;
     std::string configuration_file_path_;
+    std::unique_ptr<DB_CONNECTION> db_connection_;
     bool application_environment_is_setted_ = false;
     int application_port_ = 0;
 };

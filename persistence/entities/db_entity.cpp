@@ -4,6 +4,7 @@
 
 #include "app/json_util.hpp"
 #include "persistence/entities/field_value_text.hpp"
+#include "persistence/values/randomizer.hpp"
 #include "persistence/values/zem_type_converter.hpp"
 #include "platform/core/contract.hpp"
 #include "platform/json/json_parser.hpp"
@@ -79,6 +80,18 @@ void DB_ENTITY::set_from_db_service(const RESULT_ROW_SOURCE& source) {
         logger().write_debug("set_from_db_service:" + out());
     }
     ensure(source.current_row() == row, "cursor_not_moved");
+}
+
+void DB_ENTITY::set_random_for_update() {
+    for (const DB_FIELD& field : fields_mapping()) {
+        field.call_setter(RANDOMIZER().random_from_any_to_any(field.value_to_set()));
+    }
+    ensure([this] { return valid_for_update(); }, "valid_for_update");
+}
+
+void DB_ENTITY::set_random_for_insert() {
+    set_random_for_update();
+    ensure([this] { return valid_for_insert(); }, "valid_for_insert");
 }
 
 std::string DB_ENTITY::out() const {

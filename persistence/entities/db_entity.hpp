@@ -50,6 +50,10 @@ public:
     virtual bool valid_for_update() const { return true; }
     virtual bool valid_for_delete() const { return true; }
 
+    // Every mapped field set to a random value of its kind (for test data).
+    virtual void set_random_for_update();
+    virtual void set_random_for_insert();
+
     std::string out() const override;
 
     virtual JSON_VALUE to_json();

@@ -17,6 +17,10 @@ public:
     FIELDS_MAPPING fields_mapping() const override;
     void set_from_db_service(const RESULT_ROW_SOURCE& source) override;
 
+    // The key is not randomized; a random entity for insert gets key 0.
+    void set_random_for_update() override;
+    void set_random_for_insert() override;
+
     bool valid_for_insert() const override { return primary_key_ == 0; }
     bool valid_for_update() const override { return primary_key_ > 0; }
     bool valid_for_delete() const override { return primary_key_ > 0; }

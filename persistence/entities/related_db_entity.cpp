@@ -2,7 +2,12 @@
 
 #include <strings.h>
 
+#include "persistence/entities/api_exportable_entity.hpp"
+#include "persistence/entities/field_value_text.hpp"
+#include "persistence/entities/pk_db_entity.hpp"
 #include "persistence/relationships/identifiable.hpp"
+#include "persistence/relationships/one_to_many_join.hpp"
+#include "persistence/values/zem_type_converter.hpp"
 #include "persistence/relationships/many_to_one.hpp"
 #include "persistence/relationships/one_to_many.hpp"
 #include "persistence/relationships/one_to_one.hpp"
@@ -136,6 +141,128 @@ JSON_VALUE RELATED_DB_ENTITY::to_json() {
            "to_json_relationships_level_index = old to_json_relationships_level_index + 1");
     check_related_invariants();
     return object;
+}
+
+void RELATED_DB_ENTITY::set_from_db_service(const RESULT_ROW_SOURCE& source) {
+    const RESULT_ROW* row = source.current_row();
+    DB_ENTITY::set_from_db_service(source);
+    set_relationships_from_db_service(source);
+    ensure(source.current_row() == row, "cursor_not_moved");
+}
+
+namespace {
+const std::string key_column(PK_DB_ENTITY::primary_key_field_name);
+
+void set_key_from(DB_ENTITY& entity, const FIELD_VALUE& value) {
+    dynamic_cast<PK_DB_ENTITY&>(entity).set_primary_key(ZEM_TYPE_CONVERTER().force_as_integer_64(value));
+}
+}  // namespace
+
+void RELATED_DB_ENTITY::set_relationships_from_db_service(const RESULT_ROW_SOURCE& source) {
+    require(source.last_column_names() != nullptr && source.current_row() != nullptr,
+            "attached a_db_service.last_column_names and then attached a_db_service");
+    const RESULT_ROW* row = source.current_row();
+    for (const RELATIONSHIP_REF& relationship : relationships_) {
+        ENTITY_REF prototype = relationship->secondary_prototype();
+        auto exportable = dynamic_cast<const API_EXPORTABLE_ENTITY*>(prototype.get());
+        if (exportable == nullptr) {
+            logger().write_debug(
+                "set_relationships_from_db_service->Untreated relationship not an API_EXPORTABLE_ENTITY for secondary:" +
+                relationship->class_for_logger());
+            continue;
+        }
+        if (auto service_prototype = dynamic_cast<const RELATED_DB_ENTITY*>(source.item_prototype())) {
+            set_relationship_loadable_from_resultset(*service_prototype);
+        }
+        if (!relationship->loadable_from_resultset()) continue;
+        bool key_read = false;
+        const std::vector<std::string>& fields = exportable->api_exported_fields();
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const std::string& field = fields[i];
+            const IDENTIFIABLE* role = identifiable(*relationship);
+            std::string column;
+            if (role != nullptr) {
+                column = role->identifier() + "_" + field;
+                logger().write_debug("set_relationships_from_db_service-> column_name from identifiable:" + column);
+            } else if (dynamic_cast<ONE_TO_ONE*>(relationship.get())) {
+                column = relationship->secondary_join_as_field_name(field);
+                logger().write_debug("set_relationships_from_db_service-> column_name from one_to_one:" + column);
+            } else if (dynamic_cast<MANY_TO_ONE*>(relationship.get())) {
+                column = relationship->secondary_join_as_field_name(field);
+                logger().write_debug("set_relationships_from_db_service-> column_name from many_to_one:" + column);
+            } else if (dynamic_cast<ONE_TO_MANY_JOIN*>(relationship.get())) {
+                column = relationship->secondary_join_as_field_name(field);
+                logger().write_debug("set_relationships_from_db_service-> column_name from one_to_many_join:" + column);
+            } else {
+                logger().write_debug(
+                    "set_relationships_from_db_service->Untreated relationship, seems to be neither loadable, and present "
+                    "into resultset, relationship which could be required to load it from query:" +
+                    relationship->class_for_logger());
+                check(false, "untreated_relationship_type");
+            }
+            auto to_one = dynamic_cast<TO_ONE*>(relationship.get());
+            if (to_one == nullptr) {
+                set_otm_relationship_from_db_service_impl(source, *relationship, column, field, i + 1 == fields.size());
+                continue;
+            }
+            std::optional<FIELD_VALUE> value = source.data_from_column_name(column);
+            if (!value) continue;
+            if (!to_one->secondary()) to_one->create_default_secondary();
+            check(dynamic_cast<const PK_DB_ENTITY*>(to_one->secondary().get()) != nullptr,
+                  "do_i_have_to_implement_something_else");
+            if (!key_read) {
+                std::string key = role != nullptr ? role->foreign_key()
+                                                  : relationship->secondary_join_as_field_name(key_column);
+                std::optional<FIELD_VALUE> key_value = source.data_from_column_name(key);
+                if (!key_value) {
+                    logger().write_error(
+                        "set_relationships_from_db_service-> query doesn't contain the primary key of secondary which "
+                        "column_name is " + key);
+                    check(false, "not_found_id_for_secondary");
+                }
+                set_key_from(*to_one->secondary(), *key_value);
+                key_read = true;
+            }
+            logger().write_debug("set_relationships_from_db_service-> setting secondary " +
+                                 to_one->secondary()->class_for_logger() + " fieldname:" + field +
+                                 " to:" + field_value_text(*value));
+            to_one->secondary()->call_setter_from_db_field_name(field, *value);
+        }
+    }
+    ensure(source.current_row() == row, "cursor_unmoved");
+}
+
+void RELATED_DB_ENTITY::set_otm_relationship_from_db_service_impl(const RESULT_ROW_SOURCE& source,
+                                                                  RELATIONSHIP& relationship, const std::string& column,
+                                                                  const std::string& field, bool last) {
+    auto& to_many = dynamic_cast<TO_MANY&>(relationship);
+    const std::size_t count_before = to_many.secondaries().size();
+    if (!to_add_dbe_) {
+        to_add_dbe_ = relationship.default_secondary();
+        const std::string key = relationship.secondary_join_as_field_name(key_column);
+        std::optional<FIELD_VALUE> key_value = source.data_from_column_name(key);
+        if (!key_value) {
+            logger().write_error("set_relationship_from_db_service_impl-> query doesn't contain the primary key which "
+                                 "column_name is: " + key);
+            check(false, "not_found_pk_into_db_result");
+        }
+        set_key_from(*to_add_dbe_, *key_value);
+    }
+    std::optional<FIELD_VALUE> value = source.data_from_column_name(column);
+    if (value && to_add_dbe_) {
+        logger().write_debug("set_relationship_from_db_service_impl-> setting secondary to_add_dbe " +
+                             to_add_dbe_->class_for_logger() + " fieldname:" + field + " to:" + field_value_text(*value));
+        to_add_dbe_->call_setter_from_db_field_name(field, *value);
+    } else {
+        logger().write_error("set_relationship_from_db_service_impl-> query doesn't contain the column_name which is: " +
+                             column);
+        check(false, "not_found_id_for_secondary");
+    }
+    if (last && to_add_dbe_) {
+        to_many.extend(to_add_dbe_);
+        to_add_dbe_.reset();
+    }
+    ensure(!last || (!to_add_dbe_ && to_many.secondaries().size() == count_before + 1), "relationship_added_correctly");
 }
 
 }  // namespace ewf

@@ -45,6 +45,10 @@ public:
 
     JSON_VALUE to_json() override;
 
+    // Own columns, then the related entities of the loadable relationships from the row.
+    void set_from_db_service(const RESULT_ROW_SOURCE& source) override;
+    void set_relationships_from_db_service(const RESULT_ROW_SOURCE& source);
+
 protected:
     // Declares the type's relationships, in the order JSON and row reading follow.
     virtual void set_relationships() = 0;
@@ -61,6 +65,8 @@ protected:
 
 private:
     void write_related(JSON_VALUE& object, const std::string& name, DB_ENTITY& related) const;
+    void set_otm_relationship_from_db_service_impl(const RESULT_ROW_SOURCE& source, RELATIONSHIP& relationship,
+                                                   const std::string& column, const std::string& field, bool last);
 
     std::vector<RELATIONSHIP_REF> relationships_;
     ENTITY_REF to_add_dbe_;

@@ -1,6 +1,10 @@
 #include "persistence/entities/related_pk_db_entity.hpp"
 
 #include "persistence/relationships/many_to_one.hpp"
+#include "persistence/relationships/one_to_many.hpp"
+#include "persistence/services/db_service.hpp"
+#include "persistence/sql/sql_query.hpp"
+#include "persistence/sql/string_constraint.hpp"
 #include "persistence/relationships/to_one.hpp"
 #include "platform/core/contract.hpp"
 #include "platform/json/json_parser.hpp"
@@ -74,6 +78,37 @@ bool RELATED_PK_DB_ENTITY::valid_for_insert() const {
         if (keyed == nullptr || keyed->primary_key() <= 0) return false;
     }
     return true;
+}
+
+void RELATED_PK_DB_ENTITY::set_from_db_service(const RESULT_ROW_SOURCE& source) {
+    const RESULT_ROW* row = source.current_row();
+    RELATED_DB_ENTITY::set_from_db_service(source);
+    PK_DB_ENTITY::set_from_db_service(source);
+    ensure(source.current_row() == row, "cursor_not_moved");
+}
+
+void RELATED_PK_DB_ENTITY::load_relationship(const ENTITY_TYPE& secondary_type, DB_CONNECTION& connection) {
+    require(primary_key() >= 1, "setted_primary_key");
+    require(!relationships().empty(), "not_empty_relationships");
+    for (const RELATIONSHIP_REF& relationship : relationships()) {
+        if (auto to_many = dynamic_cast<ONE_TO_MANY*>(relationship.get())) {
+            logger().write_debug("a_secondary_type:" + std::string(secondary_type.class_name()) +
+                                 " l_one_to_many.secondaries.generating_type:" +
+                                 generic_type_name("ENTITY_LIST", {relationship->secondary_type().class_name()}));
+            if (&secondary_type != &relationship->secondary_type()) continue;
+            auto criterion = STRING_CONSTRAINT::make(relationship->primary_foreign_key() + "=" + std::to_string(primary_key()));
+            to_many->set_secondary_db_service(connection);
+            DB_SERVICE& service = *to_many->secondary_db_service();
+            service.load_entities(*SQL_QUERY::make_with_constraint(service.item_prototype_ref(), criterion));
+            if (service.has_error()) {
+                set_last_error_from_fallible(service);
+            } else {
+                to_many->set_secondaries(service.items_list());
+            }
+        } else if (dynamic_cast<MANY_TO_ONE*>(relationship.get()) == nullptr) {
+            check(false, "not_yet_implemented");
+        }
+    }
 }
 
 }  // namespace ewf

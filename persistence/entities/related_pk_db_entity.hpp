@@ -5,11 +5,17 @@
 
 namespace ewf {
 
+class DB_CONNECTION;
+
 class RELATED_PK_DB_ENTITY : public PK_DB_ENTITY, public RELATED_DB_ENTITY {
 public:
     void default_create() override;
 
-    void set_from_db_service(const RESULT_ROW_SOURCE& source) override { PK_DB_ENTITY::set_from_db_service(source); }
+    // The related reading, then the own columns once more with the key check.
+    void set_from_db_service(const RESULT_ROW_SOURCE& source) override;
+
+    // Loads the one-to-many relationships to `secondary_type` with a query of their own.
+    void load_relationship(const ENTITY_TYPE& secondary_type, DB_CONNECTION& connection);
 
     // Columns, then the to-one relationships named by members holding an object with an "id".
     void set_from_json(std::string_view json_text) override;

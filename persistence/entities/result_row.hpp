@@ -17,11 +17,17 @@ public:
     virtual std::optional<FIELD_VALUE> value(int position) const = 0;
 };
 
+class DB_ENTITY;
+
 class RESULT_ROW_SOURCE {
 public:
     virtual ~RESULT_ROW_SOURCE() = default;
     virtual const std::vector<std::string>* last_column_names() const = 0;
     virtual const RESULT_ROW* current_row() const = 0;
+    // The value of the first column of that exact name that is not NULL.
+    virtual std::optional<FIELD_VALUE> data_from_column_name(const std::string& name) const;
+    // The prototype whose loadable relationships a row fills; none for a bare row.
+    virtual const DB_ENTITY* item_prototype() const { return nullptr; }
 };
 
 }  // namespace ewf

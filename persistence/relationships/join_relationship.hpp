@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "persistence/relationships/relationship.hpp"
+#include "persistence/sql/join.hpp"
 
 namespace ewf {
 
@@ -15,6 +16,8 @@ public:
     void set_join_table_name(std::string name);
 
     virtual std::vector<std::string> to_api_select_clauses() const;
+    // The join table joined to the primary's key, then the secondary table to the join table.
+    std::vector<JOIN_REF> to_joins() const;
 
     void default_create() override {
         RELATIONSHIP::default_create();

@@ -1,6 +1,7 @@
 #pragma once
 #include "persistence/relationships/join_relationship.hpp"
 #include "persistence/relationships/one_to_many.hpp"
+#include "persistence/sql/field_constraint.hpp"
 
 namespace ewf {
 
@@ -13,6 +14,9 @@ public:
     }
     RELATIONSHIP_REF clone() const override { return RELATIONSHIP_REF(new ONE_TO_MANY_JOIN(*this)); }
     std::vector<std::string> to_api_select_clauses() const override { return ONE_TO_MANY::to_api_select_clauses(); }
+
+    // The criterion on the key of the relationship's own primary.
+    std::shared_ptr<FIELD_CONSTRAINT> to_constraint() const;
 
     void make(DB_ENTITY* primary, bool secondary_required) {
         ONE_TO::make(primary, secondary_required);

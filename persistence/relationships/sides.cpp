@@ -2,6 +2,7 @@
 #include "persistence/relationships/one_to.hpp"
 #include "persistence/relationships/to_many.hpp"
 #include "persistence/relationships/to_one.hpp"
+#include "persistence/services/db_service.hpp"
 #include "platform/core/contract.hpp"
 
 namespace ewf {
@@ -30,6 +31,11 @@ void TO_ONE::set_secondary_from_json_obj(const JSON_VALUE& object) {
     ENTITY_REF entity = secondary_type().make_default();
     entity->set_from_json_object(object);
     secondary_ = std::move(entity);
+}
+
+void TO_MANY::set_secondary_db_service(DB_CONNECTION& connection) {
+    secondary_db_service_ = DB_SERVICE::make_service(secondary_type(), connection);
+    ensure(secondary_db_service_ != nullptr, "attached secondary_db_service");
 }
 
 void TO_MANY::set_secondaries(std::shared_ptr<ENTITY_LIST> other) {

@@ -1,5 +1,6 @@
 #include "persistence/values/k_watt_h.hpp"
 
+#include "persistence/values/pseudo_random_sequence.hpp"
 #include "persistence/values/real_text.hpp"
 
 namespace ewf {
@@ -7,6 +8,12 @@ namespace ewf {
 K_WATT_H K_WATT_H::make_from_real_64(double kilowatt_hours) {
     K_WATT_H value;
     value.set_item(kilowatt_hours);
+    return value;
+}
+
+K_WATT_H K_WATT_H::make_random() {
+    K_WATT_H value;
+    value.set_item(PSEUDO_RANDOM_SEQUENCE().item());
     return value;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "persistence/values/pseudo_random_sequence.hpp"
 #include "persistence/values/real_text.hpp"
 
 namespace ewf {
@@ -9,6 +10,12 @@ namespace ewf {
 WATT WATT::make_from_integer_64(std::int64_t watts) {
     WATT value;
     value.set_item(watts);
+    return value;
+}
+
+WATT WATT::make_random() {
+    WATT value;
+    value.set_item(PSEUDO_RANDOM_SEQUENCE().item());
     return value;
 }
 

@@ -164,17 +164,25 @@ std::string ZEM_TYPE_CONVERTER::quoted_sql_text(const std::string& text) {
     return literal;
 }
 
+namespace {
+// PostgreSQL reads NaN and the infinities only as quoted texts; bare, they are column names.
+std::string real_literal(std::string text) {
+    bool special = text == "NaN" || text == "Infinity" || text == "-Infinity";
+    return special ? "'" + text + "'" : text;
+}
+}  // namespace
+
 std::string ZEM_TYPE_CONVERTER::from_value_to_db_field_string(const FIELD_VALUE& value, bool is_default) const {
     if (is_default) return "DEFAULT";
     struct literal_of {
         std::string operator()(std::int64_t v) const { return std::to_string(v); }
         std::string operator()(std::int32_t v) const { return std::to_string(v); }
-        std::string operator()(float v) const { return real_text_g(static_cast<double>(v)); }
-        std::string operator()(double v) const { return real_text_17g(v); }
+        std::string operator()(float v) const { return real_literal(real_text_g(static_cast<double>(v))); }
+        std::string operator()(double v) const { return real_literal(real_text_17g(v)); }
         std::string operator()(const WATT& v) const { return v.out(); }
-        std::string operator()(const K_WATT_H& v) const { return v.out(); }
-        std::string operator()(const VOLT& v) const { return v.out(); }
-        std::string operator()(const AMPERE& v) const { return v.out(); }
+        std::string operator()(const K_WATT_H& v) const { return real_literal(v.out()); }
+        std::string operator()(const VOLT& v) const { return real_literal(v.out()); }
+        std::string operator()(const AMPERE& v) const { return real_literal(v.out()); }
         std::string operator()(const DATE& v) const { return "'" + JSON_UTIL::api_date_format().format(v) + "'"; }
         std::string operator()(const DATE_TIME& v) const {
             return "'" + JSON_UTIL::api_date_time_format().format(v) + "'";

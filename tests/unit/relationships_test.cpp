@@ -151,7 +151,7 @@ TEST(RelatedEntitiesTest, JsonGoesOneLevelDeep) {
 TEST(RelatedEntitiesTest, EntityWithoutRelationshipsCannotBeMade) {
     struct LONELY : RELATED_PK_DB_ENTITY {
         static const ENTITY_TYPE& descriptor() {
-            static const ENTITY_TYPE type{{"LONELY"}};
+            static const ENTITY_TYPE type{{"LONELY"}, "", nullptr};
             return type;
         }
         const ENTITY_TYPE& entity_type() const override { return descriptor(); }

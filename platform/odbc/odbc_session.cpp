@@ -1,0 +1,213 @@
+#include "platform/odbc/odbc_session.hpp"
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "platform/core/contract.hpp"
+#include "platform/odbc/odbc_diagnostics.hpp"
+#include "platform/odbc/odbc_environment.hpp"
+#include "platform/odbc/odbc_statement.hpp"
+#include "platform/odbc/odbc_utf16.hpp"
+
+namespace ewf {
+
+namespace {
+
+// After a server restart the pool may hold one dead connection per session that was open
+// before; each is found dead and dropped in turn, a fresh connection ends the search.
+constexpr int dead_connection_retries = 3;
+
+constexpr std::u16string_view conforming_strings = u"SET standard_conforming_strings TO on";
+// Ending the server session makes the driver report the connection dead, and unixODBC drops a
+// dead connection from its pool instead of handing it out again.
+constexpr std::u16string_view end_of_server_session = u"SELECT pg_terminate_backend(pg_backend_pid())";
+
+std::vector<SQLWCHAR> to_wide(std::u16string_view text) {
+    std::vector<SQLWCHAR> wide(text.begin(), text.end());
+    wide.push_back(0);  // a valid pointer also for the empty text; lengths are passed explicitly
+    return wide;
+}
+
+void wipe(std::vector<SQLWCHAR>& wide) {
+    volatile SQLWCHAR* characters = wide.data();
+    for (std::size_t i = 0; i < wide.size(); ++i) characters[i] = 0;
+}
+
+// Sends `text` on its own statement, ignoring the outcome: the statements of the session's own
+// housekeeping are neither traced nor reported.
+SQLRETURN send_quietly(SQLHDBC connection, std::u16string_view text, std::optional<ODBC_DIAGNOSTICS>* failure) {
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
+    if (!SQL_SUCCEEDED(rc)) {
+        if (failure != nullptr) *failure = ODBC_DIAGNOSTICS::read(SQL_HANDLE_DBC, connection);
+        return rc;
+    }
+    std::vector<SQLWCHAR> wide = to_wide(text);
+    rc = SQLExecDirectW(statement, wide.data(), static_cast<SQLINTEGER>(text.size()));
+    if (!SQL_SUCCEEDED(rc) && failure != nullptr) *failure = ODBC_DIAGNOSTICS::read(SQL_HANDLE_STMT, statement);
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    return rc;
+}
+
+bool driver_reports_dead(SQLHDBC connection) {
+    SQLULEN dead = SQL_CD_FALSE;  // drivers may write only the low 32 bits
+    const SQLRETURN rc = SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr);
+    return SQL_SUCCEEDED(rc) && static_cast<SQLUINTEGER>(dead) == SQL_CD_TRUE;
+}
+
+}  // namespace
+
+ODBC_SESSION::ODBC_SESSION(std::string data_source, std::string user, ODBC_SECRET password,
+                           ODBC_CONNECTION_POOLING pooling)
+    : data_source_(std::move(data_source)), user_(std::move(user)), password_(std::move(password)), pooling_(pooling) {}
+
+ODBC_SESSION::~ODBC_SESSION() {
+    if (is_connected()) close_connection(true);
+}
+
+void ODBC_SESSION::connect() {
+    require(!is_connected(), "not_connected");
+    for (int retry = 0;; ++retry) {
+        status_.reset();
+        broken_ = false;
+        if (try_connect() != attempt::dead_on_arrival || retry == dead_connection_retries) return;
+    }
+}
+
+void ODBC_SESSION::disconnect() {
+    require(is_connected(), "is_connected");
+    close_connection(true);
+    status_.reset();
+}
+
+ODBC_SESSION::attempt ODBC_SESSION::try_connect() {
+    const auto environment = static_cast<SQLHENV>(ODBC_ENVIRONMENT::handle(pooling_));
+    if (environment == SQL_NULL_HENV) {
+        fail(-1, "the ODBC environment cannot be made", false);
+        return attempt::failed;
+    }
+    std::optional<std::u16string> name = ODBC_UTF16::from_utf8(data_source_);
+    std::optional<std::u16string> user = ODBC_UTF16::from_utf8(user_);
+    std::optional<std::u16string> password = ODBC_UTF16::from_utf8(password_.reveal());
+    const auto fits = [](const std::optional<std::u16string>& text) {
+        return text && text->size() <= static_cast<std::size_t>(std::numeric_limits<SQLSMALLINT>::max());
+    };
+    if (!fits(name) || !fits(user) || !fits(password)) {
+        if (password) ODBC_SECRET::wipe(*password);
+        // Says which part is wrong without echoing any of them.
+        fail(-1, "the data source, user or password is not valid UTF-8 or is too long", false);
+        return attempt::failed;
+    }
+
+    const auto connection = static_cast<SQLHDBC>(ODBC_ENVIRONMENT::take_connection_handle(pooling_));
+    if (connection == SQL_NULL_HDBC) {
+        const ODBC_DIAGNOSTICS diagnostics = ODBC_DIAGNOSTICS::read(SQL_HANDLE_ENV, environment);
+        fail(diagnostics.native_error(), diagnostics.is_empty() ? "no ODBC connection handle" : diagnostics.text(), false);
+        ODBC_SECRET::wipe(*password);
+        return attempt::failed;
+    }
+    std::vector<SQLWCHAR> wide_name = to_wide(*name);
+    std::vector<SQLWCHAR> wide_user = to_wide(*user);
+    std::vector<SQLWCHAR> wide_password = to_wide(*password);
+    ODBC_SECRET::wipe(*password);
+    const SQLRETURN rc = SQLConnectW(connection, wide_name.data(), static_cast<SQLSMALLINT>(name->size()),
+                                     wide_user.data(), static_cast<SQLSMALLINT>(user->size()), wide_password.data(),
+                                     static_cast<SQLSMALLINT>(wide_password.size() - 1));
+    wipe(wide_password);
+    if (!SQL_SUCCEEDED(rc)) {
+        const ODBC_DIAGNOSTICS diagnostics = ODBC_DIAGNOSTICS::read(SQL_HANDLE_DBC, connection);
+        fail(diagnostics.native_error(), diagnostics.is_empty() ? "connection refused" : diagnostics.text(), false);
+        ODBC_ENVIRONMENT::give_back_connection_handle(connection);
+        return attempt::failed;
+    }
+    connection_ = connection;
+    const std::string connect_warning =
+        rc == SQL_SUCCESS_WITH_INFO ? ODBC_DIAGNOSTICS::read(SQL_HANDLE_DBC, connection).text() : std::string();
+
+    // Also the first use of a pooled connection: a dead one fails here.
+    std::optional<ODBC_DIAGNOSTICS> failure;
+    if (!SQL_SUCCEEDED(send_quietly(connection, conforming_strings, &failure))) {
+        const ODBC_DIAGNOSTICS diagnostics = failure.value_or(ODBC_DIAGNOSTICS());
+        broken_ = diagnostics.reports_lost_connection() || driver_reports_dead(connection);
+        fail(diagnostics.native_error(),
+             diagnostics.is_empty() ? "standard_conforming_strings cannot be turned on" : diagnostics.text(), false);
+        const bool dead = broken_;
+        close_connection(false);
+        return dead ? attempt::dead_on_arrival : attempt::failed;
+    }
+    status_.add_warning(connect_warning);
+    return attempt::connected;
+}
+
+void ODBC_SESSION::close_connection(bool commit) {
+    const std::vector<ODBC_STATEMENT*> open = statements_;
+    for (ODBC_STATEMENT* statement : open) statement->close();
+    const auto connection = static_cast<SQLHDBC>(connection_);
+    if (commit && !broken_) {
+        if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, connection, SQL_COMMIT))) {
+            record_failure(SQL_HANDLE_DBC, connection, trace_);
+            SQLEndTran(SQL_HANDLE_DBC, connection, SQL_ROLLBACK);
+        }
+    }
+    // unixODBC 2.3.11 puts every disconnected connection back into its pool and drops it only
+    // when the driver reports it dead at the next connect: make sure a broken connection is
+    // reported dead, and end the server session when pooling is not wanted.
+    if ((broken_ || pooling_ == ODBC_CONNECTION_POOLING::unpooled) && !driver_reports_dead(connection)) {
+        send_quietly(connection, end_of_server_session, nullptr);
+    }
+    bool disconnected = SQL_SUCCEEDED(SQLDisconnect(connection));
+    if (!disconnected) {
+        // An open transaction blocks the disconnect.
+        SQLEndTran(SQL_HANDLE_DBC, connection, SQL_ROLLBACK);
+        disconnected = SQL_SUCCEEDED(SQLDisconnect(connection));
+    }
+    if (disconnected) {
+        ODBC_ENVIRONMENT::give_back_connection_handle(connection);
+    } else {
+        SQLFreeHandle(SQL_HANDLE_DBC, connection);
+    }
+    connection_ = nullptr;
+    broken_ = false;
+}
+
+void ODBC_SESSION::attach(ODBC_STATEMENT& statement) { statements_.push_back(&statement); }
+
+void ODBC_SESSION::detach(ODBC_STATEMENT& statement) {
+    statements_.erase(std::remove(statements_.begin(), statements_.end(), &statement), statements_.end());
+}
+
+void ODBC_SESSION::record_failure(short handle_type, void* handle, bool trace) {
+    const ODBC_DIAGNOSTICS diagnostics = ODBC_DIAGNOSTICS::read(handle_type, handle);
+    if (diagnostics.reports_lost_connection()) broken_ = true;
+    check_connection_dead();
+    fail(diagnostics.native_error(), diagnostics.is_empty() ? "the ODBC call failed without diagnostics" : diagnostics.text(),
+         trace);
+}
+
+void ODBC_SESSION::record_failure(std::string message, bool trace) { fail(-1, std::move(message), trace); }
+
+void ODBC_SESSION::record_warning(short handle_type, void* handle) {
+    status_.add_warning(ODBC_DIAGNOSTICS::read(handle_type, handle).text());
+}
+
+void ODBC_SESSION::check_connection_dead() {
+    if (connection_ != nullptr && driver_reports_dead(static_cast<SQLHDBC>(connection_))) broken_ = true;
+}
+
+void ODBC_SESSION::fail(int code, std::string message, bool trace) {
+    status_.set_error(code, std::move(message));
+    if (trace) {
+        const std::string line = status_.error_message() + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    }
+}
+
+}  // namespace ewf

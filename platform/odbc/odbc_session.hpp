@@ -1,0 +1,79 @@
+#pragma once
+// One data source and log-in with its connection, status and settings. Controls, selections and
+// changes made while it is the current session work on it.
+#include <string>
+#include <vector>
+
+#include "platform/odbc/odbc_connection_pooling.hpp"
+#include "platform/odbc/odbc_secret.hpp"
+#include "platform/odbc/odbc_status.hpp"
+
+namespace ewf {
+
+class ODBC_STATEMENT;
+
+class ODBC_SESSION {
+public:
+    ODBC_SESSION(std::string data_source, std::string user, ODBC_SECRET password, ODBC_CONNECTION_POOLING pooling);
+    // Disconnects (committing) when still connected.
+    ~ODBC_SESSION();
+    ODBC_SESSION(const ODBC_SESSION&) = delete;
+    ODBC_SESSION& operator=(const ODBC_SESSION&) = delete;
+
+    const std::string& data_source() const { return data_source_; }
+    const std::string& user() const { return user_; }
+    ODBC_CONNECTION_POOLING pooling() const { return pooling_; }
+
+    ODBC_STATUS& status() { return status_; }
+    const ODBC_STATUS& status() const { return status_; }
+
+    bool is_connected() const { return connection_ != nullptr; }
+    // A statement found the connection dead; it is still to be disconnected.
+    bool is_broken() const { return broken_; }
+
+    // When on, every failed statement of this session writes its error message and a new line
+    // to standard error.
+    bool is_trace() const { return trace_; }
+    void set_trace(bool on) { trace_ = on; }
+
+    // Connects and turns standard_conforming_strings on (quote doubling protects literals only
+    // while it is on). A pooled connection found dead is dropped and the connect is tried again
+    // with another one. Precondition "not_connected".
+    void connect();
+    // Closes the open statements, commits, and disconnects; the status is reset.
+    // Precondition "is_connected".
+    void disconnect();
+
+    // For the statements of this session.
+    void* connection_handle() const { return connection_; }
+    void attach(ODBC_STATEMENT& statement);
+    void detach(ODBC_STATEMENT& statement);
+    // Makes the diagnostics of `handle` after a failed call the status's error, notes a lost
+    // connection, and writes the error to standard error when `trace`.
+    void record_failure(short handle_type, void* handle, bool trace);
+    // The same for a failure found before anything was sent.
+    void record_failure(std::string message, bool trace);
+    // Adds the diagnostics of `handle` after a call that succeeded with information.
+    void record_warning(short handle_type, void* handle);
+
+private:
+    enum class attempt { connected, failed, dead_on_arrival };
+
+    attempt try_connect();
+    void close_connection(bool commit);
+    void end_server_session();
+    void check_connection_dead();
+    void fail(int code, std::string message, bool trace);
+
+    std::string data_source_;
+    std::string user_;
+    ODBC_SECRET password_;
+    ODBC_CONNECTION_POOLING pooling_;
+    ODBC_STATUS status_;
+    bool trace_ = false;
+    bool broken_ = false;
+    void* connection_ = nullptr;
+    std::vector<ODBC_STATEMENT*> statements_;
+};
+
+}  // namespace ewf

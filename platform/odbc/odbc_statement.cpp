@@ -1,0 +1,83 @@
+#include "platform/odbc/odbc_statement.hpp"
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/odbc/odbc_session.hpp"
+#include "platform/odbc/odbc_utf16.hpp"
+
+namespace ewf {
+
+ODBC_STATEMENT::ODBC_STATEMENT(ODBC_SESSION& session) : session_(session) { session_.attach(*this); }
+
+ODBC_STATEMENT::~ODBC_STATEMENT() {
+    close();
+    session_.detach(*this);
+}
+
+ODBC_STATEMENT::outcome ODBC_STATEMENT::execute(std::string_view text, bool trace) {
+    if (!session_.is_connected()) {
+        session_.record_failure("the session is not connected", trace);
+        return outcome::failed;
+    }
+    // A NUL would end the text early for some layers: refuse rather than send a cut statement.
+    if (text.find('\0') != std::string_view::npos) {
+        session_.record_failure("statement text holds a NUL character", trace);
+        return outcome::failed;
+    }
+    const std::optional<std::u16string> units = ODBC_UTF16::from_utf8(text);
+    if (!units) {
+        session_.record_failure("statement text is not valid UTF-8", trace);
+        return outcome::failed;
+    }
+    if (units->size() > static_cast<std::size_t>(std::numeric_limits<SQLINTEGER>::max())) {
+        session_.record_failure("statement text is too long", trace);
+        return outcome::failed;
+    }
+    if (handle_ == nullptr) {
+        SQLHSTMT statement = SQL_NULL_HSTMT;
+        const auto connection = static_cast<SQLHDBC>(session_.connection_handle());
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement))) {
+            session_.record_failure(SQL_HANDLE_DBC, connection, trace);
+            return outcome::failed;
+        }
+        handle_ = statement;
+    } else {
+        close_cursor();
+    }
+    std::vector<SQLWCHAR> wide(units->begin(), units->end());
+    wide.push_back(0);  // a valid pointer also for the empty text; the length is passed explicitly
+    const SQLRETURN rc = SQLExecDirectW(handle_, wide.data(), static_cast<SQLINTEGER>(units->size()));
+    switch (rc) {
+        case SQL_SUCCESS:
+            return outcome::done;
+        case SQL_SUCCESS_WITH_INFO:
+            session_.record_warning(SQL_HANDLE_STMT, handle_);
+            return outcome::done;
+        case SQL_NO_DATA:
+            return outcome::no_data;
+        default:
+            record_failure(trace);
+            return outcome::failed;
+    }
+}
+
+void ODBC_STATEMENT::record_failure(bool trace) { session_.record_failure(SQL_HANDLE_STMT, handle_, trace); }
+
+void ODBC_STATEMENT::close_cursor() {
+    if (handle_ != nullptr) SQLFreeStmt(handle_, SQL_CLOSE);
+}
+
+void ODBC_STATEMENT::close() {
+    if (handle_ == nullptr) return;
+    SQLFreeHandle(SQL_HANDLE_STMT, handle_);
+    handle_ = nullptr;
+}
+
+}  // namespace ewf

@@ -1,0 +1,23 @@
+// Every database test process reads this suite's own configuration: the stack's data source.
+#include <gtest/gtest.h>
+
+#include "app/app_configuration.hpp"
+#include "support/db_test_stack.hpp"
+#include "support/test_configuration.hpp"
+
+namespace ewf {
+namespace {
+
+class DB_CONFIGURATION : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!test::db_stack_available()) GTEST_SKIP() << "no test database (run the test command)";
+        test::write_file_atomically(std::string(configuration_file_location()),
+                                    test::db_configuration_json(EWF_BINARY_DIR "/logs/db/application.log"));
+    }
+};
+
+const auto* const registered = ::testing::AddGlobalTestEnvironment(new DB_CONFIGURATION);
+
+}  // namespace
+}  // namespace ewf

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/odbc/odbc_change.hpp"
+#include "support/odbc_test_env.hpp"
+
+namespace ewf::test {
+namespace {
+
+using ODBC_CHANGE_PGTEST = ODBC_PG_TEST;
+
+TEST_F(ODBC_CHANGE_PGTEST, modify_reports_the_affected_rows_and_matching_nothing_is_success) {
+    ODBC_CHANGE change;
+    EXPECT_TRUE(change.status().is_ok());
+    EXPECT_TRUE(change.is_affected_row_count_supported());
+    EXPECT_EQ(change.affected_row_count(), 0);
+
+    const struct {
+        const char* statement;
+        std::int64_t affected;
+    } steps[] = {
+        {"CREATE TEMP TABLE odbc_change (n integer, label text)", 0},
+        {"INSERT INTO odbc_change VALUES (1, 'a'), (2, 'b'), (3, 'c')", 3},
+        {"UPDATE odbc_change SET label = 'x' WHERE n >= 2", 2},
+        {"UPDATE odbc_change SET label = 'y' WHERE n > 100", 0},
+        {"DELETE FROM odbc_change WHERE n > 100", 0},
+        {"INSERT INTO odbc_change VALUES (4, 'd') RETURNING n", 1},
+        {"DELETE FROM odbc_change", 4},
+        {"DELETE FROM odbc_change", 0},
+        {"DROP TABLE odbc_change", 0},
+    };
+    for (const auto& step : steps) {
+        change.modify(step.statement);
+        EXPECT_TRUE(change.status().is_ok()) << step.statement << ": " << change.status().error_message();
+        EXPECT_EQ(change.affected_row_count(), step.affected) << step.statement;
+    }
+}
+
+TEST_F(ODBC_CHANGE_PGTEST, a_failed_modify_reports_no_affected_rows) {
+    ODBC_CHANGE change;
+    change.modify("CREATE TEMP TABLE odbc_failed (n integer PRIMARY KEY)");
+    change.modify("INSERT INTO odbc_failed VALUES (1), (2)");
+    ASSERT_EQ(change.affected_row_count(), 2);
+    change.modify("INSERT INTO odbc_failed VALUES (1)");
+    EXPECT_FALSE(change.status().is_ok());
+    EXPECT_EQ(change.status().error_message().rfind("23505: ", 0), 0U) << change.status().error_message();
+    EXPECT_EQ(change.affected_row_count(), 0);
+    change.modify("DROP TABLE odbc_failed");
+    EXPECT_TRUE(change.status().is_ok()) << change.status().error_message();
+}
+
+}  // namespace
+}  // namespace ewf::test

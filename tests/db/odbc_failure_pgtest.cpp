@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/odbc/odbc_change.hpp"
+#include "platform/odbc/odbc_selection.hpp"
+#include "support/odbc_test_env.hpp"
+
+namespace ewf::test {
+namespace {
+
+using namespace std::string_literals;
+
+using ODBC_FAILURE_PGTEST = ODBC_PG_TEST;
+
+enum class trace_source { none, session, object };
+
+// Sends `text` through a selection or a change, with the trace switched on where `source` says,
+// and gives the status after it.
+struct SENDER {
+    const char* name;
+    ODBC_STATUS (*send)(std::string_view text, trace_source source, ODBC_SESSION_CONTROL& control);
+};
+
+ODBC_STATUS send_query(std::string_view text, trace_source source, ODBC_SESSION_CONTROL& control) {
+    ODBC_SELECTION selection;
+    control.set_trace(source == trace_source::session);
+    selection.set_trace(source == trace_source::object);
+    selection.query(text);
+    return selection.status();
+}
+
+ODBC_STATUS send_modify(std::string_view text, trace_source source, ODBC_SESSION_CONTROL& control) {
+    ODBC_CHANGE change;
+    control.set_trace(source == trace_source::session);
+    change.set_trace(source == trace_source::object);
+    change.modify(text);
+    return change.status();
+}
+
+const SENDER senders[] = {{"query", send_query}, {"modify", send_modify}};
+
+TEST_F(ODBC_FAILURE_PGTEST, a_rejected_statement_sets_the_status_and_the_trace_writes_its_message) {
+    const struct {
+        trace_source source;
+        bool written;
+    } traces[] = {{trace_source::none, false}, {trace_source::session, true}, {trace_source::object, true}};
+    for (const SENDER& sender : senders) {
+        for (const auto& trace : traces) {
+            SCOPED_TRACE(std::string(sender.name) + " trace " + std::to_string(static_cast<int>(trace.source)));
+            testing::internal::CaptureStderr();
+            const ODBC_STATUS status = sender.send("UPDATE odbc_no_such_table SET n = 1", trace.source, control());
+            const std::string written = testing::internal::GetCapturedStderr();
+
+            EXPECT_FALSE(status.is_ok());
+            EXPECT_NE(status.error_code(), -1);
+            EXPECT_EQ(status.error_message().rfind("42P01: ", 0), 0U) << status.error_message();
+            EXPECT_NE(status.error_message().find("odbc_no_such_table"), std::string::npos);
+            EXPECT_EQ(written, trace.written ? status.error_message() + "\n" : "");
+        }
+    }
+    control().set_trace(false);
+    // The next statement starts from a clean status.
+    EXPECT_EQ(scalar("SELECT 1"), ODBC_VALUE(std::int32_t{1}));
+    EXPECT_TRUE(control().status().is_ok());
+    EXPECT_EQ(control().status().error_message(), "");
+    EXPECT_EQ(control().status().error_code(), -1);
+}
+
+TEST_F(ODBC_FAILURE_PGTEST, texts_that_cannot_be_sent_whole_are_refused_before_sending) {
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"SELECT 1\0; DROP TABLE t"s, "statement text holds a NUL character"},
+        {"SELECT 'a\0b'"s, "statement text holds a NUL character"},
+        {"SELECT '\xC3('", "statement text is not valid UTF-8"},
+    };
+    for (const SENDER& sender : senders) {
+        for (const auto& c : cases) {
+            testing::internal::CaptureStderr();
+            const ODBC_STATUS status = sender.send(c.text, trace_source::object, control());
+            const std::string written = testing::internal::GetCapturedStderr();
+            EXPECT_FALSE(status.is_ok()) << sender.name;
+            EXPECT_EQ(status.error_message(), c.message) << sender.name;
+            EXPECT_EQ(status.error_code(), -1) << sender.name;
+            EXPECT_EQ(written, c.message + "\n") << sender.name;
+        }
+    }
+}
+
+TEST_F(ODBC_FAILURE_PGTEST, statements_on_a_disconnected_session_fail_without_reaching_the_driver) {
+    control().disconnect();
+    for (const SENDER& sender : senders) {
+        const ODBC_STATUS status = sender.send("SELECT 1", trace_source::none, control());
+        EXPECT_FALSE(status.is_ok()) << sender.name;
+        EXPECT_EQ(status.error_message(), "the session is not connected") << sender.name;
+    }
+}
+
+}  // namespace
+}  // namespace ewf::test

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/odbc/odbc_application.hpp"
+#include "platform/odbc/odbc_change.hpp"
+#include "platform/odbc/odbc_selection.hpp"
+#include "platform/odbc/odbc_session.hpp"
+#include "platform/odbc/odbc_session_control.hpp"
+#include "support/contract_expect.hpp"
+#include "support/odbc_test_env.hpp"
+
+namespace ewf::test {
+namespace {
+
+using ODBC_SESSION_PGTEST = ODBC_PG_TEST;
+
+// The server process behind the current session.
+std::int32_t current_backend() {
+    ODBC_SELECTION selection;
+    ODBC_ROW_COLLECTOR collector(selection);
+    selection.set_action(collector);
+    selection.query("SELECT pg_backend_pid()");
+    selection.load_result();
+    EXPECT_EQ(collector.rows.size(), 1U) << selection.status().error_message();
+    if (collector.rows.size() != 1) return -1;
+    return std::get<std::int32_t>(collector.rows.front().value(1).value());
+}
+
+TEST_F(ODBC_SESSION_PGTEST, connects_disconnects_and_reconnects_through_one_control) {
+    EXPECT_TRUE(control().is_connected());
+    EXPECT_EQ(scalar("SELECT 1"), ODBC_VALUE(std::int32_t{1}));
+
+    control().disconnect();
+    EXPECT_FALSE(control().is_connected());
+    EXPECT_TRUE(control().status().is_ok());
+    EXPECT_EQ(control().status().error_code(), -1);
+
+    control().connect();
+    ASSERT_TRUE(control().status().is_ok()) << control().status().error_message();
+    EXPECT_TRUE(control().is_connected());
+    EXPECT_EQ(scalar("SELECT 2"), ODBC_VALUE(std::int32_t{2}));
+}
+
+TEST_F(ODBC_SESSION_PGTEST, operations_outside_their_state_violate_preconditions) {
+    ODBC_SELECTION selection;
+    const struct {
+        const char* tag;
+        std::function<void()> action;
+    } cases[] = {
+        {"not_connected", [&] { control().connect(); }},
+        {"is_connected",
+         [&] {
+             control().disconnect();
+             control().disconnect();
+         }},
+        {"session_attached", [] { ODBC_SESSION_CONTROL detached(nullptr); }},
+        {"session_attached", [] { ODBC_SELECTION detached(nullptr); }},
+        {"session_attached", [] { ODBC_CHANGE detached(nullptr); }},
+        {"data_source_set", [] { ODBC_APPLICATION().set_base(); }},
+        {"action_set", [&] { selection.load_result(); }},
+    };
+    for (const auto& c : cases) EXPECT_EQ(violated_tag(c.action), c.tag);
+}
+
+TEST_F(ODBC_SESSION_PGTEST, a_refused_log_in_leaves_the_session_disconnected_and_never_shows_the_password) {
+    control().disconnect();
+    const std::string password = "wrong-Pa55word-never-shown";
+    ODBC_APPLICATION refused;
+    refused.set_data_source(odbc_test_variable("EWF_TEST_DSN"));
+    refused.login(odbc_test_variable("EWF_TEST_DB_USER"), password);
+    refused.set_base();
+    ODBC_SESSION_CONTROL refused_control;
+    refused_control.set_trace(true);
+    testing::internal::CaptureStderr();
+    refused_control.connect();
+    const std::string written = testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(refused_control.is_connected());
+    EXPECT_FALSE(refused_control.status().is_ok());
+    EXPECT_NE(refused_control.status().error_message(), "");
+    EXPECT_EQ(refused_control.status().error_message().find(password), std::string::npos)
+        << refused_control.status().error_message();
+    EXPECT_EQ(written.find(password), std::string::npos);
+}
+
+TEST_F(ODBC_SESSION_PGTEST, set_base_makes_a_new_current_session_with_its_own_status_and_settings) {
+    control().set_trace(true);
+    ODBC_SELECTION failing;
+    testing::internal::CaptureStderr();
+    failing.query("SELECT * FROM odbc_no_such_table");
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(control().status().is_ok());
+
+    application().set_base();
+    ODBC_SESSION_CONTROL fresh;
+    EXPECT_NE(fresh.session(), control().session());
+    EXPECT_EQ(fresh.session(), application().session());
+    EXPECT_FALSE(fresh.is_connected());
+    EXPECT_TRUE(fresh.status().is_ok());
+    EXPECT_FALSE(fresh.is_trace());
+    // Objects made before stay on the session they were made on.
+    EXPECT_FALSE(failing.status().is_ok());
+    EXPECT_TRUE(control().is_connected());
+}
+
+TEST_F(ODBC_SESSION_PGTEST, every_connect_turns_standard_conforming_strings_on_even_on_a_reused_connection) {
+    run("SET standard_conforming_strings TO off");
+    ASSERT_EQ(scalar("SHOW standard_conforming_strings"), ODBC_VALUE(ODBC_TEXT{"off"}));
+    control().disconnect();
+    control().connect();
+    ASSERT_TRUE(control().status().is_ok()) << control().status().error_message();
+    EXPECT_EQ(scalar("SHOW standard_conforming_strings"), ODBC_VALUE(ODBC_TEXT{"on"}));
+}
+
+TEST_F(ODBC_SESSION_PGTEST, disconnect_commits_and_closes_the_open_statements) {
+    const std::string table = "test.odbc_commit_" + std::to_string(current_backend());
+    run("DROP TABLE IF EXISTS " + table);
+    run("CREATE TABLE " + table + " (n integer)");
+    ODBC_SELECTION pending;
+    ODBC_ROW_COLLECTOR collector(pending);
+    pending.set_action(collector);
+    pending.query("SELECT n FROM " + table);
+    run("BEGIN");
+    run("INSERT INTO " + table + " VALUES (1)");
+
+    control().disconnect();
+    control().connect();
+    ASSERT_TRUE(control().status().is_ok()) << control().status().error_message();
+
+    // Committed: not left open for whoever gets the pooled connection next.
+    EXPECT_EQ(scalar("SELECT txid_current_if_assigned()"), std::nullopt);
+    // The result left pending was closed with its statement; the object is usable again.
+    pending.load_result();
+    EXPECT_EQ(collector.start_count, 0);
+    pending.query("SELECT n FROM " + table);
+    pending.load_result();
+    ASSERT_TRUE(pending.status().is_ok()) << pending.status().error_message();
+    ASSERT_EQ(collector.rows.size(), 1U);
+    EXPECT_EQ(collector.rows.front().value(1), ODBC_VALUE(std::int32_t{1}));
+    run("DROP TABLE " + table);
+}
+
+TEST(ODBC_POOLING_PGTEST, pooled_sessions_reuse_the_server_session_and_unpooled_ones_do_not) {
+    if (odbc_test_variable("EWF_TEST_DSN").empty()) GTEST_SKIP() << "EWF_TEST_DSN is not set";
+    const struct {
+        ODBC_CONNECTION_POOLING pooling;
+        bool same_backend;
+    } cases[] = {
+        {ODBC_CONNECTION_POOLING::pooled, true},
+        {ODBC_CONNECTION_POOLING::unpooled, false},
+    };
+    for (const auto& c : cases) {
+        const auto application = make_odbc_test_application(c.pooling);
+        ODBC_SESSION_CONTROL control;
+        std::int32_t backends[2] = {};
+        for (std::int32_t& backend : backends) {
+            control.connect();
+            ASSERT_TRUE(control.status().is_ok()) << control.status().error_message();
+            backend = current_backend();
+            control.disconnect();
+        }
+        EXPECT_EQ(backends[0] == backends[1], c.same_backend) << static_cast<int>(c.pooling);
+    }
+}
+
+}  // namespace
+}  // namespace ewf::test
