@@ -15,9 +15,9 @@ public:
 
     // A connection handle, disconnected: one given back before, or a new one of handle(pooling);
     // null when none can be made (diagnostics on the environment handle).
-    // unixODBC 2.3.11 leaks the text converters a new connection handle opens (about 64 KB) when
-    // that handle then takes a connection from the pool; a handle used before has none left to
-    // leak, so handles are reused rather than freed.
+    // unixODBC 2.3.11 leaks the text converters a new connection handle opens when that handle
+    // then takes a connection from the pool (some 14 KB per connect, measured); a handle used
+    // before has none left to leak, so handles are reused rather than freed.
     static void* take_connection_handle(ODBC_CONNECTION_POOLING pooling);
     // `connection` is disconnected and may serve another session.
     static void give_back_connection_handle(void* connection);

@@ -50,5 +50,22 @@ TEST_F(ODBC_CHANGE_PGTEST, a_failed_modify_reports_no_affected_rows) {
     EXPECT_TRUE(change.status().is_ok()) << change.status().error_message();
 }
 
+TEST_F(ODBC_CHANGE_PGTEST, a_statement_that_succeeds_with_information_is_ok_and_carries_the_warning) {
+    const struct {
+        const char* statement;
+        const char* warning;
+    } cases[] = {
+        {"DROP TABLE IF EXISTS odbc_nothing_here", "00000: NOTICE: table \"odbc_nothing_here\" does not exist, skipping"},
+        {"DO $$BEGIN RAISE WARNING 'careful'; END$$", "01000: WARNING: careful"},
+        {"SELECT 1", ""},
+    };
+    ODBC_CHANGE change;
+    for (const auto& c : cases) {
+        change.modify(c.statement);
+        EXPECT_TRUE(change.status().is_ok()) << c.statement << ": " << change.status().error_message();
+        EXPECT_EQ(change.status().warning_message(), c.warning) << c.statement;
+    }
+}
+
 }  // namespace
 }  // namespace ewf::test

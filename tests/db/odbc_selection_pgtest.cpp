@@ -54,22 +54,32 @@ TEST_F(ODBC_SELECTION_PGTEST, load_result_starts_once_and_executes_per_row) {
 }
 
 TEST_F(ODBC_SELECTION_PGTEST, a_query_without_rows_starts_once_and_never_executes) {
-    ODBC_SELECTION selection;
-    ODBC_ROW_COLLECTOR collector(selection);
-    selection.set_action(collector);
-    selection.query("SELECT 1 AS n WHERE false");
-    ASSERT_TRUE(selection.status().is_ok()) << selection.status().error_message();
-    EXPECT_EQ(selection.cursor(), nullptr);
-    selection.load_result();
+    run("CREATE TEMP TABLE odbc_empty (n integer)");
+    const char* queries[] = {
+        "SELECT 1 AS n WHERE false",
+        "SELECT n FROM odbc_empty",
+        "UPDATE odbc_empty SET n = 1",  // no result set, and SQL_NO_DATA
+        "SET search_path TO DEFAULT",   // no result set
+    };
+    for (const char* query : queries) {
+        ODBC_SELECTION selection;
+        ODBC_ROW_COLLECTOR collector(selection);
+        selection.set_action(collector);
+        selection.query(query);
+        ASSERT_TRUE(selection.status().is_ok()) << query << ": " << selection.status().error_message();
+        EXPECT_EQ(selection.cursor(), nullptr) << query;
+        selection.load_result();
 
-    EXPECT_TRUE(selection.status().is_ok()) << selection.status().error_message();
-    EXPECT_EQ(collector.start_count, 1);
-    EXPECT_TRUE(collector.rows.empty());
-    ASSERT_NE(selection.cursor(), nullptr);
-    EXPECT_EQ(selection.cursor()->column_count(), 0);
-    // Loaded already: nothing is pending any more.
-    selection.load_result();
-    EXPECT_EQ(collector.start_count, 1);
+        EXPECT_TRUE(selection.status().is_ok()) << query << ": " << selection.status().error_message();
+        EXPECT_EQ(collector.start_count, 1) << query;
+        EXPECT_TRUE(collector.rows.empty()) << query;
+        ASSERT_NE(selection.cursor(), nullptr) << query;
+        EXPECT_EQ(selection.cursor()->column_count(), 0) << query;
+        // Loaded already: nothing is pending any more.
+        selection.load_result();
+        EXPECT_EQ(collector.start_count, 1) << query;
+    }
+    run("DROP TABLE odbc_empty");
 }
 
 TEST_F(ODBC_SELECTION_PGTEST, columns_come_back_as_the_value_kind_of_their_sql_type) {

@@ -56,6 +56,7 @@ const ENTITY_TYPE& TEST_ROLE::descriptor() { return descriptor_of<TEST_ROLE>("TE
 const ENTITY_TYPE& TEST_COMPANY::descriptor() { return descriptor_of<TEST_COMPANY>("TEST_COMPANY"); }
 const ENTITY_TYPE& TEST_BRANCH::descriptor() { return descriptor_of<TEST_BRANCH>("TEST_BRANCH"); }
 const ENTITY_TYPE& TEST_TAG::descriptor() { return descriptor_of<TEST_TAG>("TEST_TAG", "tag"); }
+const ENTITY_TYPE& TEST_MUTE::descriptor() { return descriptor_of<TEST_MUTE>("TEST_MUTE"); }
 
 FIELDS_MAPPING TEST_ROLE::fields_mapping() const {
     FIELDS_MAPPING mapping = PK_DB_ENTITY::fields_mapping();

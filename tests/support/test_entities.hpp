@@ -132,6 +132,20 @@ public:
 
 protected:
     void set_relationships() override;
+    void add_exported_fields() override { exported_fields() = {"id", "label"}; }
+};
+
+// Keyed and exportable, but exporting no column.
+class TEST_MUTE : public PK_DB_ENTITY, public API_EXPORTABLE_ENTITY {
+public:
+    static const ENTITY_TYPE& descriptor();
+    const ENTITY_TYPE& entity_type() const override { return descriptor(); }
+    void default_create() override {
+        PK_DB_ENTITY::default_create();
+        default_create_exportable();
+    }
+
+protected:
     void add_exported_fields() override {}
 };
 

@@ -77,13 +77,13 @@ TEST(RelationshipsTest, SelectItemsOfExportedColumns) {
               (std::vector<std::string>{"test_branch.id AS test_branch_join_id", "test_branch.id AS test_branch_join_id",
                                         "test_branch.name AS test_branch_join_name"}));
     EXPECT_TRUE(log.lines.empty());
-    auto tags = relationship<ONE_TO_MANY_JOIN>(TEST_COMPANY::descriptor(), TEST_TAG::descriptor());
-    tags->make(company.get(), false);
-    EXPECT_EQ(tags->to_api_select_clauses(), std::vector<std::string>{"tag.id AS tag_join_id"});
+    auto mutes = relationship<ONE_TO_MANY_JOIN>(TEST_COMPANY::descriptor(), TEST_MUTE::descriptor());
+    mutes->make(company.get(), false);
+    EXPECT_EQ(mutes->to_api_select_clauses(), std::vector<std::string>{"test_mute.id AS test_mute_join_id"});
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].text,
-              "(ONE_TO_MANY_JOIN [TEST_COMPANY, TEST_TAG]):query_from_relationships: beware, no exported field were "
-              "found for TEST_TAG");
+              "(ONE_TO_MANY_JOIN [TEST_COMPANY, TEST_MUTE]):query_from_relationships: beware, no exported field were "
+              "found for TEST_MUTE");
     auto to_node = relationship<ONE_TO_MANY>(TEST_COMPANY::descriptor(), TEST_NODE::descriptor());
     to_node->make(company.get(), false);
     EXPECT_EQ(test::violated_tag([&] { to_node->to_api_select_clauses(); }), "secondary_must_be_exportable_and_not_null");

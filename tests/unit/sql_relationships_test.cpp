@@ -55,10 +55,13 @@ TEST(SqlRelationshipsTest, ExportedColumnsOfAJoinedTable) {
     EXPECT_EQ(query->select_clauses(),
               (std::vector<std::string>{"test_role_join_city.id AS city_id", "test_role_join_city.name AS city_name"}));
     auto company = make_entity<TEST_COMPANY>();
-    query->add_api_exportable_fields_to_select("tag", "tag_join", *company->relationships()[1]);
+    auto mutes = std::make_unique<ONE_TO_MANY_JOIN>();
+    mutes->set_types(TEST_COMPANY::descriptor(), TEST_MUTE::descriptor());
+    mutes->make(company.get(), false);
+    query->add_api_exportable_fields_to_select("test_mute", "test_mute_join", *mutes);
     EXPECT_EQ(query->select_clauses().size(), 2u);
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].text, "(COMPOSED_SQL_QUERY):query_from_relationships: beware, no exported field were found for TEST_TAG");
+    EXPECT_EQ(log.lines[0].text, "(COMPOSED_SQL_QUERY):query_from_relationships: beware, no exported field were found for TEST_MUTE");
 }
 
 TEST(SqlRelationshipsTest, RequestsHoldLoadableCopies) {
