@@ -2,6 +2,12 @@
 
 #include <iostream>
 
+#include "app/app_configuration.hpp"
+#include "app/routed_entity_type.hpp"
+#include "app/zem_environment.hpp"
+#include "persistence/connection/db_connection.hpp"
+#include "rest/zem_handler.hpp"
+
 #include "platform/core/contract.hpp"
 #include "platform/web/wsf_cors_filter.hpp"
 #include "platform/web/wsf_file_system_handler.hpp"
@@ -40,12 +46,31 @@ void EWF_APP_EXECUTION::setup_filter() {
     filter_->append(cors);
 }
 
+EWF_APP_EXECUTION::~EWF_APP_EXECUTION() = default;
+
 void EWF_APP_EXECUTION::setup_router() {
     require(router_ != nullptr, "router_created");
     router_->handle_path_prefix("/api/doc", std::make_shared<WSF_ROUTER_SELF_DOCUMENTATION_HANDLER>(*router_),
                                 WSF_REQUEST_METHODS().enable_get());
+    db_connection_ = &APP_CONFIGURATION::app_instance().db_connection();
+    logger().write_debug("setting up router");
+    ZEM_ENVIRONMENT::app_instance().clear();
+    for (const ROUTED_ENTITY_TYPE& routed : routed_entity_types()) {
+        std::shared_ptr<ZEM_HANDLER> handler =
+            routed.make_dedicated_service != nullptr
+                ? ZEM_HANDLER::make_from_db_service(*routed.type, *db_connection_, *router_,
+                                                    routed.make_dedicated_service(*db_connection_))
+                : ZEM_HANDLER::make(*routed.type, *db_connection_, *router_);
+        add_handler(handler);
+    }
     router_->handle_path_prefix("", std::make_shared<WSF_FILE_SYSTEM_HANDLER>("www", std::vector<std::string>{"index.html"}, true),
                                 WSF_REQUEST_METHODS().enable_get(), true);
+}
+
+void EWF_APP_EXECUTION::add_handler(const std::shared_ptr<ZEM_HANDLER>& handler) {
+    handlers_.push_back(handler);
+    ZEM_ENVIRONMENT::app_instance().add_handler(*handler);
+    ZEM_ENVIRONMENT::app_instance().add_db_service(handler->db_service());
 }
 
 void EWF_APP_EXECUTION::execute() { filter_->execute(request(), response()); }
@@ -53,6 +78,7 @@ void EWF_APP_EXECUTION::execute() { filter_->execute(request(), response()); }
 void EWF_APP_EXECUTION::clean() {
     logger().write_debug("clean");
     logger().write_debug("<--------- ENDING Request ---------------");
+    if (db_connection_ != nullptr) db_connection_->disconnect();
 }
 
 }  // namespace ewf

@@ -1,7 +1,9 @@
 #pragma once
-// The work of one request: its router and filter chain, built anew for every request.
+// The work of one request: its router, handlers and services and its filter chain, built
+// anew for every request.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/loggable.hpp"
 #include "platform/web/wsf_execution.hpp"
@@ -10,10 +12,14 @@
 
 namespace ewf {
 
+class DB_CONNECTION;
+class ZEM_HANDLER;
+
 class EWF_APP_EXECUTION : public WSF_EXECUTION, public LOGGABLE {
 public:
     // Two-phase: the execution exists only once `initialize` has returned.
     static std::unique_ptr<EWF_APP_EXECUTION> make(WSF_REQUEST& request, WSF_RESPONSE& response);
+    ~EWF_APP_EXECUTION() override;
 
     std::string class_for_logger() const override { return "EWF_APP_EXECUTION"; }
 
@@ -23,6 +29,7 @@ public:
 
     WSF_ROUTER& router() const { return *router_; }
     WSF_FILTER* filter() const { return filter_.get(); }
+    DB_CONNECTION* db_connection() const { return db_connection_; }
 
 protected:
     EWF_APP_EXECUTION(WSF_REQUEST& request, WSF_RESPONSE& response) : WSF_EXECUTION(request, response) {}
@@ -31,10 +38,13 @@ protected:
     void create_filter();
     void setup_filter();
     void setup_router();
+    void add_handler(const std::shared_ptr<ZEM_HANDLER>& handler);
 
 private:
     std::unique_ptr<WSF_ROUTER> router_;
     std::shared_ptr<WSF_FILTER> filter_;
+    DB_CONNECTION* db_connection_ = nullptr;
+    std::vector<std::shared_ptr<ZEM_HANDLER>> handlers_;
 };
 
 }  // namespace ewf

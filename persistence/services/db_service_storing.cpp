@@ -17,6 +17,7 @@
 #include "persistence/sql/string_sql_update.hpp"
 #include "persistence/values/zem_type_converter.hpp"
 #include "platform/core/contract.hpp"
+#include "rest/rest_request.hpp"
 
 namespace ewf {
 
@@ -38,6 +39,10 @@ std::string joined(const std::vector<std::string>& parts, const std::string& sep
 
 bool DB_SERVICE::valid_item_for_insert_or_update() const {
     return item_ && (item_->valid_for_insert() || item_->valid_for_update());
+}
+
+void DB_SERVICE::create_or_update_entity(REST_REQUEST& request) {
+    create_or_update_entity_from_json(request.request_data());
 }
 
 void DB_SERVICE::create_or_update_entity_from_json(std::string_view json_text) {

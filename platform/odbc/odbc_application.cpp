@@ -26,7 +26,9 @@ CURRENT_SESSION& current() {
 
 ODBC_APPLICATION::ODBC_APPLICATION(ODBC_CONNECTION_POOLING pooling) : pooling_(pooling) {}
 
-void ODBC_APPLICATION::set_data_source(std::string_view name) { data_source_ = name; }
+void ODBC_APPLICATION::set_data_source(std::string_view name) {
+    data_source_ = name;
+}
 
 void ODBC_APPLICATION::login(std::string_view user, std::string_view password) {
     user_ = user;

@@ -13,7 +13,7 @@ namespace ewf {
 class ODBC_SESSION;
 
 class ODBC_APPLICATION {
-public:
+  public:
     // Library-wide settings, read only.
     static constexpr bool extended_value_types = true;
     static constexpr bool map_zero_to_null = false;
@@ -44,7 +44,7 @@ public:
     // The same for objects that need one. Precondition "has_current_session".
     static std::shared_ptr<ODBC_SESSION> required_current_session();
 
-private:
+  private:
     ODBC_CONNECTION_POOLING pooling_;
     std::string data_source_;
     std::string user_;

@@ -23,10 +23,11 @@ std::shared_ptr<ODBC_SESSION> attached(std::shared_ptr<ODBC_SESSION> session) {
 ODBC_CHANGE::ODBC_CHANGE() : ODBC_CHANGE(ODBC_APPLICATION::required_current_session()) {}
 
 ODBC_CHANGE::ODBC_CHANGE(std::shared_ptr<ODBC_SESSION> session)
-    : session_(attached(std::move(session))), statement_(*session_) {}
+    : session_(attached(std::move(session))), statement_(*session_, status_) {}
 
 void ODBC_CHANGE::modify(std::string_view text) {
-    session_->status().reset();
+    sent_ = true;
+    status_.reset();
     affected_row_count_ = 0;
     const bool trace = trace_ || session_->is_trace();
     const ODBC_STATEMENT::outcome outcome = statement_.execute(text, trace);
@@ -41,6 +42,12 @@ void ODBC_CHANGE::modify(std::string_view text) {
     statement_.close_cursor();
 }
 
-const ODBC_STATUS& ODBC_CHANGE::status() const { return session_->status(); }
+const ODBC_STATUS& ODBC_CHANGE::status() const {
+    if (!sent_) {
+        status_.reset();
+        if (!session_->is_connected()) status_.set_error(-1, "the session is not connected");
+    }
+    return status_;
+}
 
 }  // namespace ewf

@@ -12,7 +12,7 @@ namespace ewf {
 class ODBC_SESSION;
 
 class ODBC_CHANGE {
-public:
+  public:
     // On the current session. Precondition "has_current_session".
     ODBC_CHANGE();
     // Precondition "session_attached".
@@ -29,15 +29,18 @@ public:
     // Rows of the latest modify; 0 before any and after a failed one.
     std::int64_t affected_row_count() const { return affected_row_count_; }
 
-    // The session's status: ok before anything is sent on a connected session.
+    // The outcome of the latest modify; before any, ok exactly when the session is connected.
     const ODBC_STATUS& status() const;
     // When on, a failed statement writes its error message and a new line to standard error;
     // so does the session's own trace.
     void set_trace(bool on) { trace_ = on; }
     bool is_trace() const { return trace_; }
 
-private:
+  private:
     std::shared_ptr<ODBC_SESSION> session_;
+    // Refreshed by status() until something is sent.
+    mutable ODBC_STATUS status_;
+    bool sent_ = false;
     ODBC_STATEMENT statement_;
     std::int64_t affected_row_count_ = 0;
     bool trace_ = false;

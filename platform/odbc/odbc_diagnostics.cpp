@@ -38,9 +38,10 @@ ODBC_DIAGNOSTICS ODBC_DIAGNOSTICS::read(short handle_type, void* handle) {
                                 static_cast<SQLSMALLINT>(message.size()), &length);
         }
         if (!SQL_SUCCEEDED(rc)) break;
-        const std::size_t kept = std::min<std::size_t>(static_cast<std::size_t>(length > 0 ? length : 0),
-                                                      message.size() - 1);
-        result.records_.push_back(RECORD{to_utf8(state, 5), static_cast<int>(native), to_utf8(message.data(), kept)});
+        const std::size_t kept =
+            std::min<std::size_t>(static_cast<std::size_t>(length > 0 ? length : 0), message.size() - 1);
+        result.records_.push_back(
+            RECORD{to_utf8(state, 5), static_cast<int>(native), to_utf8(message.data(), kept)});
     }
     return result;
 }
@@ -52,7 +53,9 @@ bool ODBC_DIAGNOSTICS::has_state(std::string_view state) const {
     return false;
 }
 
-int ODBC_DIAGNOSTICS::native_error() const { return records_.empty() ? -1 : records_.front().native_error; }
+int ODBC_DIAGNOSTICS::native_error() const {
+    return records_.empty() ? -1 : records_.front().native_error;
+}
 
 std::string ODBC_DIAGNOSTICS::text() const {
     std::string out;

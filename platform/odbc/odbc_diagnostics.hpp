@@ -7,7 +7,7 @@
 namespace ewf {
 
 class ODBC_DIAGNOSTICS {
-public:
+  public:
     struct RECORD {
         std::string state;  // five-character SQLSTATE
         int native_error;
@@ -28,7 +28,7 @@ public:
     // down (57P01, 57P02, 57P03).
     bool reports_lost_connection() const;
 
-private:
+  private:
     std::vector<RECORD> records_;
 };
 

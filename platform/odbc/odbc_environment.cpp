@@ -14,7 +14,8 @@ SQLHENV make_environment(ODBC_CONNECTION_POOLING pooling) {
     if (pooling == ODBC_CONNECTION_POOLING::pooled) {
         // Must precede the environment's creation to have any effect.
         SQLSetEnvAttr(SQL_NULL_HANDLE, SQL_ATTR_CONNECTION_POOLING,
-                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_CP_ONE_PER_DRIVER)), SQL_IS_UINTEGER);
+                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_CP_ONE_PER_DRIVER)),
+                      SQL_IS_UINTEGER);
     }
     SQLHENV environment = SQL_NULL_HENV;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment))) return SQL_NULL_HENV;
@@ -25,7 +26,8 @@ SQLHENV make_environment(ODBC_CONNECTION_POOLING pooling) {
     }
     if (pooling == ODBC_CONNECTION_POOLING::pooled) {
         SQLSetEnvAttr(environment, SQL_ATTR_CP_MATCH,
-                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_CP_RELAXED_MATCH)), SQL_IS_UINTEGER);
+                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_CP_RELAXED_MATCH)),
+                      SQL_IS_UINTEGER);
     } else {
         SQLSetEnvAttr(environment, SQL_ATTR_CONNECTION_POOLING,
                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_CP_OFF)), SQL_IS_UINTEGER);

@@ -5,7 +5,7 @@
 namespace ewf {
 
 class ODBC_ENVIRONMENT {
-public:
+  public:
     // Made on first use and kept for the life of the process; null when the driver manager cannot
     // make it. Connection pooling is asked for before the handle is made (the first caller's
     // `pooling` decides), and pooled connections are matched relaxed.

@@ -11,7 +11,7 @@
 namespace ewf {
 
 class ODBC_ROW {
-public:
+  public:
     using NAMES = std::vector<std::optional<std::string>>;
 
     // The empty row: no columns.
@@ -26,7 +26,7 @@ public:
     // Absent for NULL. Precondition "valid_position".
     const std::optional<ODBC_VALUE>& value(int position) const;
 
-private:
+  private:
     std::shared_ptr<const NAMES> names_;
     std::vector<std::optional<ODBC_VALUE>> values_;
 };

@@ -4,12 +4,12 @@
 namespace ewf {
 
 class ODBC_ROW_ACTION {
-public:
+  public:
     virtual ~ODBC_ROW_ACTION() = default;
     virtual void start() = 0;
     virtual void execute() = 0;
 
-protected:
+  protected:
     ODBC_ROW_ACTION() = default;
     ODBC_ROW_ACTION(const ODBC_ROW_ACTION&) = default;
     ODBC_ROW_ACTION& operator=(const ODBC_ROW_ACTION&) = default;

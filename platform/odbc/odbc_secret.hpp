@@ -1,12 +1,13 @@
 #pragma once
 // A password: kept in memory only, wiped when dropped, and with no way to print it.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace ewf {
 
 class ODBC_SECRET {
-public:
+  public:
     ODBC_SECRET() = default;
     explicit ODBC_SECRET(std::string_view value) : value_(value) {}
     ODBC_SECRET(const ODBC_SECRET& other) = default;
@@ -15,11 +16,15 @@ public:
 
     const std::string& reveal() const { return value_; }
 
-    // Overwrites the characters before the memory is released, so no copy lingers in freed memory.
-    static void wipe(std::string& text);
-    static void wipe(std::u16string& text);
+    // Overwrites every character of a contiguous text with zero before its memory is released,
+    // so that no copy lingers in freed memory. Volatile writes are not optimised away.
+    template <typename Characters>
+    static void wipe(Characters& characters) {
+        volatile auto* const data = characters.data();
+        for (std::size_t i = 0; i < characters.size(); ++i) data[i] = 0;
+    }
 
-private:
+  private:
     std::string value_;
 };
 

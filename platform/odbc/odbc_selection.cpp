@@ -39,7 +39,8 @@ template <typename Number>
 READ read_number(SQLHSTMT statement, SQLUSMALLINT column, SQLSMALLINT c_type) {
     Number number{};
     SQLLEN indicator = 0;
-    if (!SQL_SUCCEEDED(SQLGetData(statement, column, c_type, &number, sizeof number, &indicator))) return std::nullopt;
+    if (!SQL_SUCCEEDED(SQLGetData(statement, column, c_type, &number, sizeof number, &indicator)))
+        return std::nullopt;
     if (indicator == SQL_NULL_DATA) return std::optional<ODBC_VALUE>();
     return std::optional<ODBC_VALUE>(number);
 }
@@ -47,7 +48,8 @@ READ read_number(SQLHSTMT statement, SQLUSMALLINT column, SQLSMALLINT c_type) {
 READ read_bit(SQLHSTMT statement, SQLUSMALLINT column) {
     SQLCHAR bit = 0;
     SQLLEN indicator = 0;
-    if (!SQL_SUCCEEDED(SQLGetData(statement, column, SQL_C_BIT, &bit, sizeof bit, &indicator))) return std::nullopt;
+    if (!SQL_SUCCEEDED(SQLGetData(statement, column, SQL_C_BIT, &bit, sizeof bit, &indicator)))
+        return std::nullopt;
     if (indicator == SQL_NULL_DATA) return std::optional<ODBC_VALUE>();
     return std::optional<ODBC_VALUE>(bit != 0);
 }
@@ -76,16 +78,19 @@ READ read_date(SQLHSTMT statement, SQLUSMALLINT column) {
 READ read_timestamp(SQLHSTMT statement, SQLUSMALLINT column) {
     SQL_TIMESTAMP_STRUCT stamp{};
     SQLLEN indicator = 0;
-    if (!SQL_SUCCEEDED(SQLGetData(statement, column, SQL_C_TYPE_TIMESTAMP, &stamp, sizeof stamp, &indicator))) {
+    if (!SQL_SUCCEEDED(
+            SQLGetData(statement, column, SQL_C_TYPE_TIMESTAMP, &stamp, sizeof stamp, &indicator))) {
         return std::nullopt;
     }
     if (indicator == SQL_NULL_DATA) return std::optional<ODBC_VALUE>();
     // The fraction counts nanoseconds; finer digits than milliseconds are dropped.
     const int millisecond = static_cast<int>(stamp.fraction / 1000000U);
-    if (!DATE_TIME::is_valid(stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, stamp.second, millisecond)) {
+    if (!DATE_TIME::is_valid(stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, stamp.second,
+                             millisecond)) {
         char text[64];
-        std::snprintf(text, sizeof text, "%s %02d:%02d:%02d.%03d", date_text(stamp.year, stamp.month, stamp.day).c_str(),
-                      stamp.hour, stamp.minute, stamp.second, millisecond);
+        std::snprintf(text, sizeof text, "%s %02d:%02d:%02d.%03d",
+                      date_text(stamp.year, stamp.month, stamp.day).c_str(), stamp.hour, stamp.minute,
+                      stamp.second, millisecond);
         return std::optional<ODBC_VALUE>(ODBC_TEXT{text});
     }
     return std::optional<ODBC_VALUE>(
@@ -94,7 +99,7 @@ READ read_timestamp(SQLHSTMT statement, SQLUSMALLINT column) {
 
 // Text comes in pieces: each call fills the buffer (sizes and indicators count bytes, and the
 // driver keeps room for a terminator) and says 01004 while more is left.
-READ read_text(SQLHSTMT statement, SQLUSMALLINT column, ODBC_SESSION& session) {
+READ read_text(SQLHSTMT statement, SQLUSMALLINT column, ODBC_STATUS& status) {
     constexpr std::size_t piece_units = 4096;
     std::vector<SQLWCHAR> buffer(piece_units + 1);
     const auto buffer_bytes = static_cast<SQLLEN>(buffer.size() * sizeof(SQLWCHAR));
@@ -102,7 +107,8 @@ READ read_text(SQLHSTMT statement, SQLUSMALLINT column, ODBC_SESSION& session) {
     bool first = true;
     for (;;) {
         SQLLEN indicator = 0;
-        const SQLRETURN rc = SQLGetData(statement, column, SQL_C_WCHAR, buffer.data(), buffer_bytes, &indicator);
+        const SQLRETURN rc =
+            SQLGetData(statement, column, SQL_C_WCHAR, buffer.data(), buffer_bytes, &indicator);
         if (rc == SQL_NO_DATA && !first) break;
         if (!SQL_SUCCEEDED(rc)) return std::nullopt;
         first = false;
@@ -111,7 +117,7 @@ READ read_text(SQLHSTMT statement, SQLUSMALLINT column, ODBC_SESSION& session) {
         if (rc == SQL_SUCCESS_WITH_INFO) {
             const ODBC_DIAGNOSTICS diagnostics = ODBC_DIAGNOSTICS::read(SQL_HANDLE_STMT, statement);
             more = diagnostics.has_state("01004");
-            if (!more) session.status().add_warning(diagnostics.text());
+            if (!more) status.add_warning(diagnostics.text());
         }
         std::size_t written = piece_units;
         if (indicator != SQL_NO_TOTAL && indicator >= 0) {
@@ -128,12 +134,15 @@ READ read_text(SQLHSTMT statement, SQLUSMALLINT column, ODBC_SESSION& session) {
 ODBC_SELECTION::ODBC_SELECTION() : ODBC_SELECTION(ODBC_APPLICATION::required_current_session()) {}
 
 ODBC_SELECTION::ODBC_SELECTION(std::shared_ptr<ODBC_SESSION> session)
-    : session_(attached(std::move(session))), statement_(*session_) {}
+    : session_(attached(std::move(session))), statement_(*session_, status_) {}
 
-void ODBC_SELECTION::set_action(ODBC_ROW_ACTION& action) { action_ = &action; }
+void ODBC_SELECTION::set_action(ODBC_ROW_ACTION& action) {
+    action_ = &action;
+}
 
 void ODBC_SELECTION::query(std::string_view text) {
-    session_->status().reset();
+    sent_ = true;
+    status_.reset();
     result_pending_ = false;
     names_.reset();
     kinds_.clear();
@@ -163,33 +172,48 @@ bool ODBC_SELECTION::describe_columns() {
         if (SQL_SUCCEEDED(rc) && name_length >= static_cast<SQLSMALLINT>(name.size())) {
             // The name was cut (lengths count characters here): ask again with room for it.
             name.assign(static_cast<std::size_t>(name_length) + 1, 0);
-            rc = SQLDescribeColW(statement, column, name.data(), static_cast<SQLSMALLINT>(name.size()), &name_length,
-                                 &type, &size, &digits, &nullable);
+            rc = SQLDescribeColW(statement, column, name.data(), static_cast<SQLSMALLINT>(name.size()),
+                                 &name_length, &type, &size, &digits, &nullable);
         }
         if (!SQL_SUCCEEDED(rc)) {
             statement_.record_failure(tracing());
+            kinds_.clear();
             return false;
         }
-        const std::size_t length = std::min(static_cast<std::size_t>(std::max<SQLSMALLINT>(name_length, 0)), name.size() - 1);
-        names->push_back(length == 0 ? std::nullopt : std::optional<std::string>(to_utf8(name.data(), length)));
-        switch (type) {
-            case SQL_BIT: kinds_.push_back(column_kind::boolean); break;
-            case SQL_TINYINT:
-            case SQL_SMALLINT:
-            case SQL_INTEGER: kinds_.push_back(column_kind::integer); break;
-            case SQL_BIGINT: kinds_.push_back(column_kind::big_integer); break;
-            case SQL_REAL: kinds_.push_back(column_kind::real); break;
-            case SQL_FLOAT:
-            case SQL_DOUBLE:
-            case SQL_NUMERIC:
-            case SQL_DECIMAL: kinds_.push_back(column_kind::double_precision); break;
-            case SQL_TYPE_DATE: kinds_.push_back(column_kind::date); break;
-            case SQL_TYPE_TIMESTAMP: kinds_.push_back(column_kind::timestamp); break;
-            default: kinds_.push_back(column_kind::text); break;
-        }
+        const std::size_t length =
+            std::min(static_cast<std::size_t>(std::max<SQLSMALLINT>(name_length, 0)), name.size() - 1);
+        names->push_back(length == 0 ? std::nullopt
+                                     : std::optional<std::string>(to_utf8(name.data(), length)));
+        kinds_.push_back(kind_of(type));
     }
     names_ = std::move(names);
     return true;
+}
+
+ODBC_SELECTION::column_kind ODBC_SELECTION::kind_of(short sql_type) {
+    switch (sql_type) {
+        case SQL_BIT:
+            return column_kind::boolean;
+        case SQL_TINYINT:
+        case SQL_SMALLINT:
+        case SQL_INTEGER:
+            return column_kind::integer;
+        case SQL_BIGINT:
+            return column_kind::big_integer;
+        case SQL_REAL:
+            return column_kind::real;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_NUMERIC:
+        case SQL_DECIMAL:
+            return column_kind::double_precision;
+        case SQL_TYPE_DATE:
+            return column_kind::date;
+        case SQL_TYPE_TIMESTAMP:
+            return column_kind::timestamp;
+        default:
+            return column_kind::text;
+    }
 }
 
 void ODBC_SELECTION::load_result() {
@@ -217,21 +241,37 @@ bool ODBC_SELECTION::fetch() {
         statement_.record_failure(tracing());
         return false;
     }
-    if (rc == SQL_SUCCESS_WITH_INFO) session_->record_warning(SQL_HANDLE_STMT, statement);
+    if (rc == SQL_SUCCESS_WITH_INFO) ODBC_SESSION::record_warning(status_, SQL_HANDLE_STMT, statement);
     std::vector<std::optional<ODBC_VALUE>> values;
     values.reserve(kinds_.size());
     for (std::size_t i = 0; i < kinds_.size(); ++i) {
         const auto column = static_cast<SQLUSMALLINT>(i + 1);
         READ value;
         switch (kinds_[i]) {
-            case column_kind::boolean: value = read_bit(statement, column); break;
-            case column_kind::integer: value = read_number<std::int32_t>(statement, column, SQL_C_SLONG); break;
-            case column_kind::big_integer: value = read_number<std::int64_t>(statement, column, SQL_C_SBIGINT); break;
-            case column_kind::real: value = read_number<float>(statement, column, SQL_C_FLOAT); break;
-            case column_kind::double_precision: value = read_number<double>(statement, column, SQL_C_DOUBLE); break;
-            case column_kind::date: value = read_date(statement, column); break;
-            case column_kind::timestamp: value = read_timestamp(statement, column); break;
-            case column_kind::text: value = read_text(statement, column, *session_); break;
+            case column_kind::boolean:
+                value = read_bit(statement, column);
+                break;
+            case column_kind::integer:
+                value = read_number<std::int32_t>(statement, column, SQL_C_SLONG);
+                break;
+            case column_kind::big_integer:
+                value = read_number<std::int64_t>(statement, column, SQL_C_SBIGINT);
+                break;
+            case column_kind::real:
+                value = read_number<float>(statement, column, SQL_C_FLOAT);
+                break;
+            case column_kind::double_precision:
+                value = read_number<double>(statement, column, SQL_C_DOUBLE);
+                break;
+            case column_kind::date:
+                value = read_date(statement, column);
+                break;
+            case column_kind::timestamp:
+                value = read_timestamp(statement, column);
+                break;
+            case column_kind::text:
+                value = read_text(statement, column, status_);
+                break;
         }
         if (!value) {
             statement_.record_failure(tracing());
@@ -248,8 +288,16 @@ void ODBC_SELECTION::terminate() {
     statement_.close();
 }
 
-const ODBC_STATUS& ODBC_SELECTION::status() const { return session_->status(); }
+const ODBC_STATUS& ODBC_SELECTION::status() const {
+    if (!sent_) {
+        status_.reset();
+        if (!session_->is_connected()) status_.set_error(-1, "the session is not connected");
+    }
+    return status_;
+}
 
-bool ODBC_SELECTION::tracing() const { return trace_ || session_->is_trace(); }
+bool ODBC_SELECTION::tracing() const {
+    return trace_ || session_->is_trace();
+}
 
 }  // namespace ewf

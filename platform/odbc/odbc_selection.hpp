@@ -15,7 +15,7 @@ class ODBC_ROW_ACTION;
 class ODBC_SESSION;
 
 class ODBC_SELECTION {
-public:
+  public:
     // On the current session. Precondition "has_current_session".
     ODBC_SELECTION();
     // Precondition "session_attached".
@@ -38,20 +38,35 @@ public:
     // Closes the statement.
     void terminate();
 
+    // The outcome of the latest query or load; before any, ok exactly when the session is
+    // connected.
     const ODBC_STATUS& status() const;
     // When on, a failed query or fetch writes its error message and a new line to standard
     // error; so does the session's own trace.
     void set_trace(bool on) { trace_ = on; }
     bool is_trace() const { return trace_; }
 
-private:
-    enum class column_kind : std::uint8_t { boolean, integer, big_integer, real, double_precision, date, timestamp, text };
+  private:
+    enum class column_kind : std::uint8_t {
+        boolean,
+        integer,
+        big_integer,
+        real,
+        double_precision,
+        date,
+        timestamp,
+        text
+    };
 
+    static column_kind kind_of(short sql_type);
     bool describe_columns();
     bool fetch();
     bool tracing() const;
 
     std::shared_ptr<ODBC_SESSION> session_;
+    // Refreshed by status() until something is sent.
+    mutable ODBC_STATUS status_;
+    bool sent_ = false;
     ODBC_STATEMENT statement_;
     ODBC_ROW_ACTION* action_ = nullptr;
     std::shared_ptr<const ODBC_ROW::NAMES> names_;

@@ -35,14 +35,10 @@ std::vector<SQLWCHAR> to_wide(std::u16string_view text) {
     return wide;
 }
 
-void wipe(std::vector<SQLWCHAR>& wide) {
-    volatile SQLWCHAR* characters = wide.data();
-    for (std::size_t i = 0; i < wide.size(); ++i) characters[i] = 0;
-}
-
 // Sends `text` on its own statement, ignoring the outcome: the statements of the session's own
 // housekeeping are neither traced nor reported.
-SQLRETURN send_quietly(SQLHDBC connection, std::u16string_view text, std::optional<ODBC_DIAGNOSTICS>* failure) {
+SQLRETURN send_quietly(SQLHDBC connection, std::u16string_view text,
+                       std::optional<ODBC_DIAGNOSTICS>* failure) {
     SQLHSTMT statement = SQL_NULL_HSTMT;
     SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
     if (!SQL_SUCCEEDED(rc)) {
@@ -51,14 +47,16 @@ SQLRETURN send_quietly(SQLHDBC connection, std::u16string_view text, std::option
     }
     std::vector<SQLWCHAR> wide = to_wide(text);
     rc = SQLExecDirectW(statement, wide.data(), static_cast<SQLINTEGER>(text.size()));
-    if (!SQL_SUCCEEDED(rc) && failure != nullptr) *failure = ODBC_DIAGNOSTICS::read(SQL_HANDLE_STMT, statement);
+    if (!SQL_SUCCEEDED(rc) && failure != nullptr)
+        *failure = ODBC_DIAGNOSTICS::read(SQL_HANDLE_STMT, statement);
     SQLFreeHandle(SQL_HANDLE_STMT, statement);
     return rc;
 }
 
 bool driver_reports_dead(SQLHDBC connection) {
     SQLULEN dead = SQL_CD_FALSE;  // drivers may write only the low 32 bits
-    const SQLRETURN rc = SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr);
+    const SQLRETURN rc =
+        SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr);
     return SQL_SUCCEEDED(rc) && static_cast<SQLUINTEGER>(dead) == SQL_CD_TRUE;
 }
 
@@ -66,7 +64,10 @@ bool driver_reports_dead(SQLHDBC connection) {
 
 ODBC_SESSION::ODBC_SESSION(std::string data_source, std::string user, ODBC_SECRET password,
                            ODBC_CONNECTION_POOLING pooling)
-    : data_source_(std::move(data_source)), user_(std::move(user)), password_(std::move(password)), pooling_(pooling) {}
+    : data_source_(std::move(data_source)),
+      user_(std::move(user)),
+      password_(std::move(password)),
+      pooling_(pooling) {}
 
 ODBC_SESSION::~ODBC_SESSION() {
     if (is_connected()) close_connection(true);
@@ -90,7 +91,7 @@ void ODBC_SESSION::disconnect() {
 ODBC_SESSION::attempt ODBC_SESSION::try_connect() {
     const auto environment = static_cast<SQLHENV>(ODBC_ENVIRONMENT::handle(pooling_));
     if (environment == SQL_NULL_HENV) {
-        fail(-1, "the ODBC environment cannot be made", false);
+        fail(status_, -1, "the ODBC environment cannot be made", false);
         return attempt::failed;
     }
     std::optional<std::u16string> name = ODBC_UTF16::from_utf8(data_source_);
@@ -102,14 +103,15 @@ ODBC_SESSION::attempt ODBC_SESSION::try_connect() {
     if (!fits(name) || !fits(user) || !fits(password)) {
         if (password) ODBC_SECRET::wipe(*password);
         // Says which part is wrong without echoing any of them.
-        fail(-1, "the data source, user or password is not valid UTF-8 or is too long", false);
+        fail(status_, -1, "the data source, user or password is not valid UTF-8 or is too long", false);
         return attempt::failed;
     }
 
     const auto connection = static_cast<SQLHDBC>(ODBC_ENVIRONMENT::take_connection_handle(pooling_));
     if (connection == SQL_NULL_HDBC) {
         const ODBC_DIAGNOSTICS diagnostics = ODBC_DIAGNOSTICS::read(SQL_HANDLE_ENV, environment);
-        fail(diagnostics.native_error(), diagnostics.is_empty() ? "no ODBC connection handle" : diagnostics.text(), false);
+        fail(status_, diagnostics.native_error(),
+             diagnostics.is_empty() ? "no ODBC connection handle" : diagnostics.text(), false);
         ODBC_SECRET::wipe(*password);
         return attempt::failed;
     }
@@ -117,27 +119,31 @@ ODBC_SESSION::attempt ODBC_SESSION::try_connect() {
     std::vector<SQLWCHAR> wide_user = to_wide(*user);
     std::vector<SQLWCHAR> wide_password = to_wide(*password);
     ODBC_SECRET::wipe(*password);
-    const SQLRETURN rc = SQLConnectW(connection, wide_name.data(), static_cast<SQLSMALLINT>(name->size()),
-                                     wide_user.data(), static_cast<SQLSMALLINT>(user->size()), wide_password.data(),
-                                     static_cast<SQLSMALLINT>(wide_password.size() - 1));
-    wipe(wide_password);
+    const SQLRETURN rc =
+        SQLConnectW(connection, wide_name.data(), static_cast<SQLSMALLINT>(name->size()), wide_user.data(),
+                    static_cast<SQLSMALLINT>(user->size()), wide_password.data(),
+                    static_cast<SQLSMALLINT>(wide_password.size() - 1));
+    ODBC_SECRET::wipe(wide_password);
     if (!SQL_SUCCEEDED(rc)) {
         const ODBC_DIAGNOSTICS diagnostics = ODBC_DIAGNOSTICS::read(SQL_HANDLE_DBC, connection);
-        fail(diagnostics.native_error(), diagnostics.is_empty() ? "connection refused" : diagnostics.text(), false);
+        fail(status_, diagnostics.native_error(),
+             diagnostics.is_empty() ? "connection refused" : diagnostics.text(), false);
         ODBC_ENVIRONMENT::give_back_connection_handle(connection);
         return attempt::failed;
     }
     connection_ = connection;
-    const std::string connect_warning =
-        rc == SQL_SUCCESS_WITH_INFO ? ODBC_DIAGNOSTICS::read(SQL_HANDLE_DBC, connection).text() : std::string();
+    const std::string connect_warning = rc == SQL_SUCCESS_WITH_INFO
+                                            ? ODBC_DIAGNOSTICS::read(SQL_HANDLE_DBC, connection).text()
+                                            : std::string();
 
     // Also the first use of a pooled connection: a dead one fails here.
     std::optional<ODBC_DIAGNOSTICS> failure;
     if (!SQL_SUCCEEDED(send_quietly(connection, conforming_strings, &failure))) {
         const ODBC_DIAGNOSTICS diagnostics = failure.value_or(ODBC_DIAGNOSTICS());
         broken_ = diagnostics.reports_lost_connection() || driver_reports_dead(connection);
-        fail(diagnostics.native_error(),
-             diagnostics.is_empty() ? "standard_conforming_strings cannot be turned on" : diagnostics.text(), false);
+        fail(status_, diagnostics.native_error(),
+             diagnostics.is_empty() ? "standard_conforming_strings cannot be turned on" : diagnostics.text(),
+             false);
         const bool dead = broken_;
         close_connection(false);
         return dead ? attempt::dead_on_arrival : attempt::failed;
@@ -152,7 +158,7 @@ void ODBC_SESSION::close_connection(bool commit) {
     const auto connection = static_cast<SQLHDBC>(connection_);
     if (commit && !broken_) {
         if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, connection, SQL_COMMIT))) {
-            record_failure(SQL_HANDLE_DBC, connection, trace_);
+            record_failure(status_, SQL_HANDLE_DBC, connection, trace_);
             SQLEndTran(SQL_HANDLE_DBC, connection, SQL_ROLLBACK);
         }
     }
@@ -177,34 +183,38 @@ void ODBC_SESSION::close_connection(bool commit) {
     broken_ = false;
 }
 
-void ODBC_SESSION::attach(ODBC_STATEMENT& statement) { statements_.push_back(&statement); }
+void ODBC_SESSION::attach(ODBC_STATEMENT& statement) {
+    statements_.push_back(&statement);
+}
 
 void ODBC_SESSION::detach(ODBC_STATEMENT& statement) {
     statements_.erase(std::remove(statements_.begin(), statements_.end(), &statement), statements_.end());
 }
 
-void ODBC_SESSION::record_failure(short handle_type, void* handle, bool trace) {
+void ODBC_SESSION::record_failure(ODBC_STATUS& status, short handle_type, void* handle, bool trace) {
     const ODBC_DIAGNOSTICS diagnostics = ODBC_DIAGNOSTICS::read(handle_type, handle);
     if (diagnostics.reports_lost_connection()) broken_ = true;
     check_connection_dead();
-    fail(diagnostics.native_error(), diagnostics.is_empty() ? "the ODBC call failed without diagnostics" : diagnostics.text(),
-         trace);
+    fail(status, diagnostics.native_error(),
+         diagnostics.is_empty() ? "the ODBC call failed without diagnostics" : diagnostics.text(), trace);
 }
 
-void ODBC_SESSION::record_failure(std::string message, bool trace) { fail(-1, std::move(message), trace); }
+void ODBC_SESSION::record_failure(ODBC_STATUS& status, std::string message, bool trace) {
+    fail(status, -1, std::move(message), trace);
+}
 
-void ODBC_SESSION::record_warning(short handle_type, void* handle) {
-    status_.add_warning(ODBC_DIAGNOSTICS::read(handle_type, handle).text());
+void ODBC_SESSION::record_warning(ODBC_STATUS& status, short handle_type, void* handle) {
+    status.add_warning(ODBC_DIAGNOSTICS::read(handle_type, handle).text());
 }
 
 void ODBC_SESSION::check_connection_dead() {
     if (connection_ != nullptr && driver_reports_dead(static_cast<SQLHDBC>(connection_))) broken_ = true;
 }
 
-void ODBC_SESSION::fail(int code, std::string message, bool trace) {
-    status_.set_error(code, std::move(message));
+void ODBC_SESSION::fail(ODBC_STATUS& status, int code, std::string message, bool trace) {
+    status.set_error(code, std::move(message));
     if (trace) {
-        const std::string line = status_.error_message() + "\n";
+        const std::string line = status.error_message() + "\n";
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
     }

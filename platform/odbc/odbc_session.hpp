@@ -1,6 +1,7 @@
 #pragma once
 // One data source and log-in with its connection, status and settings. Controls, selections and
-// changes made while it is the current session work on it.
+// changes made while it is the current session work on it; selections and changes keep a status
+// of their own.
 #include <string>
 #include <vector>
 
@@ -13,8 +14,9 @@ namespace ewf {
 class ODBC_STATEMENT;
 
 class ODBC_SESSION {
-public:
-    ODBC_SESSION(std::string data_source, std::string user, ODBC_SECRET password, ODBC_CONNECTION_POOLING pooling);
+  public:
+    ODBC_SESSION(std::string data_source, std::string user, ODBC_SECRET password,
+                 ODBC_CONNECTION_POOLING pooling);
     // Disconnects (committing) when still connected.
     ~ODBC_SESSION();
     ODBC_SESSION(const ODBC_SESSION&) = delete;
@@ -24,7 +26,7 @@ public:
     const std::string& user() const { return user_; }
     ODBC_CONNECTION_POOLING pooling() const { return pooling_; }
 
-    ODBC_STATUS& status() { return status_; }
+    // The outcome of the latest connect or disconnect.
     const ODBC_STATUS& status() const { return status_; }
 
     bool is_connected() const { return connection_ != nullptr; }
@@ -48,22 +50,21 @@ public:
     void* connection_handle() const { return connection_; }
     void attach(ODBC_STATEMENT& statement);
     void detach(ODBC_STATEMENT& statement);
-    // Makes the diagnostics of `handle` after a failed call the status's error, notes a lost
+    // Makes the diagnostics of `handle` after a failed call the error of `status`, notes a lost
     // connection, and writes the error to standard error when `trace`.
-    void record_failure(short handle_type, void* handle, bool trace);
+    void record_failure(ODBC_STATUS& status, short handle_type, void* handle, bool trace);
     // The same for a failure found before anything was sent.
-    void record_failure(std::string message, bool trace);
+    void record_failure(ODBC_STATUS& status, std::string message, bool trace);
     // Adds the diagnostics of `handle` after a call that succeeded with information.
-    void record_warning(short handle_type, void* handle);
+    static void record_warning(ODBC_STATUS& status, short handle_type, void* handle);
 
-private:
+  private:
     enum class attempt { connected, failed, dead_on_arrival };
 
     attempt try_connect();
     void close_connection(bool commit);
-    void end_server_session();
     void check_connection_dead();
-    void fail(int code, std::string message, bool trace);
+    static void fail(ODBC_STATUS& status, int code, std::string message, bool trace);
 
     std::string data_source_;
     std::string user_;

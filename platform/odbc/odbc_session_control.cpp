@@ -10,7 +10,8 @@ namespace ewf {
 
 ODBC_SESSION_CONTROL::ODBC_SESSION_CONTROL() : session_(ODBC_APPLICATION::required_current_session()) {}
 
-ODBC_SESSION_CONTROL::ODBC_SESSION_CONTROL(std::shared_ptr<ODBC_SESSION> session) : session_(std::move(session)) {
+ODBC_SESSION_CONTROL::ODBC_SESSION_CONTROL(std::shared_ptr<ODBC_SESSION> session)
+    : session_(std::move(session)) {
     require(session_ != nullptr, "session_attached");
 }
 
@@ -24,12 +25,20 @@ void ODBC_SESSION_CONTROL::disconnect() {
     session_->disconnect();
 }
 
-bool ODBC_SESSION_CONTROL::is_connected() const { return session_->is_connected(); }
+bool ODBC_SESSION_CONTROL::is_connected() const {
+    return session_->is_connected();
+}
 
-void ODBC_SESSION_CONTROL::set_trace(bool on) { session_->set_trace(on); }
+void ODBC_SESSION_CONTROL::set_trace(bool on) {
+    session_->set_trace(on);
+}
 
-bool ODBC_SESSION_CONTROL::is_trace() const { return session_->is_trace(); }
+bool ODBC_SESSION_CONTROL::is_trace() const {
+    return session_->is_trace();
+}
 
-const ODBC_STATUS& ODBC_SESSION_CONTROL::status() const { return session_->status(); }
+const ODBC_STATUS& ODBC_SESSION_CONTROL::status() const {
+    return session_->status();
+}
 
 }  // namespace ewf

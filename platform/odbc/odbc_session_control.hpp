@@ -9,7 +9,7 @@ namespace ewf {
 class ODBC_SESSION;
 
 class ODBC_SESSION_CONTROL {
-public:
+  public:
     // On the current session. Precondition "has_current_session".
     ODBC_SESSION_CONTROL();
     // Precondition "session_attached".
@@ -27,10 +27,11 @@ public:
     void set_trace(bool on);
     bool is_trace() const;
 
+    // The outcome of the latest connect or disconnect of the session.
     const ODBC_STATUS& status() const;
     const std::shared_ptr<ODBC_SESSION>& session() const { return session_; }
 
-private:
+  private:
     std::shared_ptr<ODBC_SESSION> session_;
 };
 

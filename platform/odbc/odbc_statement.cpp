@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "platform/odbc/odbc_session.hpp"
+#include "platform/odbc/odbc_status.hpp"
 #include "platform/odbc/odbc_utf16.hpp"
 
 namespace ewf {
 
-ODBC_STATEMENT::ODBC_STATEMENT(ODBC_SESSION& session) : session_(session) { session_.attach(*this); }
+ODBC_STATEMENT::ODBC_STATEMENT(ODBC_SESSION& session, ODBC_STATUS& status)
+    : session_(session), status_(status) {
+    session_.attach(*this);
+}
 
 ODBC_STATEMENT::~ODBC_STATEMENT() {
     close();
@@ -23,28 +27,28 @@ ODBC_STATEMENT::~ODBC_STATEMENT() {
 
 ODBC_STATEMENT::outcome ODBC_STATEMENT::execute(std::string_view text, bool trace) {
     if (!session_.is_connected()) {
-        session_.record_failure("the session is not connected", trace);
+        session_.record_failure(status_, "the session is not connected", trace);
         return outcome::failed;
     }
     // A NUL would end the text early for some layers: refuse rather than send a cut statement.
     if (text.find('\0') != std::string_view::npos) {
-        session_.record_failure("statement text holds a NUL character", trace);
+        session_.record_failure(status_, "statement text holds a NUL character", trace);
         return outcome::failed;
     }
     const std::optional<std::u16string> units = ODBC_UTF16::from_utf8(text);
     if (!units) {
-        session_.record_failure("statement text is not valid UTF-8", trace);
+        session_.record_failure(status_, "statement text is not valid UTF-8", trace);
         return outcome::failed;
     }
     if (units->size() > static_cast<std::size_t>(std::numeric_limits<SQLINTEGER>::max())) {
-        session_.record_failure("statement text is too long", trace);
+        session_.record_failure(status_, "statement text is too long", trace);
         return outcome::failed;
     }
     if (handle_ == nullptr) {
         SQLHSTMT statement = SQL_NULL_HSTMT;
         const auto connection = static_cast<SQLHDBC>(session_.connection_handle());
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement))) {
-            session_.record_failure(SQL_HANDLE_DBC, connection, trace);
+            session_.record_failure(status_, SQL_HANDLE_DBC, connection, trace);
             return outcome::failed;
         }
         handle_ = statement;
@@ -58,7 +62,7 @@ ODBC_STATEMENT::outcome ODBC_STATEMENT::execute(std::string_view text, bool trac
         case SQL_SUCCESS:
             return outcome::done;
         case SQL_SUCCESS_WITH_INFO:
-            session_.record_warning(SQL_HANDLE_STMT, handle_);
+            ODBC_SESSION::record_warning(status_, SQL_HANDLE_STMT, handle_);
             return outcome::done;
         case SQL_NO_DATA:
             return outcome::no_data;
@@ -68,7 +72,9 @@ ODBC_STATEMENT::outcome ODBC_STATEMENT::execute(std::string_view text, bool trac
     }
 }
 
-void ODBC_STATEMENT::record_failure(bool trace) { session_.record_failure(SQL_HANDLE_STMT, handle_, trace); }
+void ODBC_STATEMENT::record_failure(bool trace) {
+    session_.record_failure(status_, SQL_HANDLE_STMT, handle_, trace);
+}
 
 void ODBC_STATEMENT::close_cursor() {
     if (handle_ != nullptr) SQLFreeStmt(handle_, SQL_CLOSE);

@@ -1,16 +1,18 @@
 #pragma once
 // A statement handle of a session, made on first use. The session closes it when it disconnects.
+// Outcomes go to the status of the object the statement serves.
 #include <string_view>
 
 namespace ewf {
 
 class ODBC_SESSION;
+class ODBC_STATUS;
 
 class ODBC_STATEMENT {
-public:
+  public:
     enum class outcome { failed, done, no_data };
 
-    explicit ODBC_STATEMENT(ODBC_SESSION& session);
+    ODBC_STATEMENT(ODBC_SESSION& session, ODBC_STATUS& status);
     ~ODBC_STATEMENT();
     ODBC_STATEMENT(const ODBC_STATEMENT&) = delete;
     ODBC_STATEMENT& operator=(const ODBC_STATEMENT&) = delete;
@@ -19,7 +21,7 @@ public:
     bool is_open() const { return handle_ != nullptr; }
     void* handle() const { return handle_; }
 
-    // Resets the session's status and sends `text`. A text holding a NUL character or invalid
+    // Sends `text`. A text holding a NUL character or invalid
     // UTF-8 is refused before sending, as is any text while the session is not connected.
     // Failures are traced when `trace`. no_data: an UPDATE or DELETE that matched no row.
     outcome execute(std::string_view text, bool trace);
@@ -30,8 +32,9 @@ public:
     // Frees the handle.
     void close();
 
-private:
+  private:
     ODBC_SESSION& session_;
+    ODBC_STATUS& status_;
     void* handle_ = nullptr;
 };
 

@@ -5,7 +5,7 @@
 namespace ewf {
 
 class ODBC_STATUS {
-public:
+  public:
     bool is_ok() const { return ok_; }
     // The native error of the first diagnostic record; -1 when there is none.
     int error_code() const { return error_code_; }
@@ -19,7 +19,7 @@ public:
     // Several warnings of one operation are kept, one per line.
     void add_warning(const std::string& message);
 
-private:
+  private:
     bool ok_ = true;
     int error_code_ = -1;
     std::string error_message_;

@@ -4,6 +4,8 @@
 
 namespace ewf {
 
-std::ostream& operator<<(std::ostream& out, const ODBC_TEXT& value) { return out << '"' << value.text << '"'; }
+std::ostream& operator<<(std::ostream& out, const ODBC_TEXT& value) {
+    return out << '"' << value.text << '"';
+}
 
 }  // namespace ewf

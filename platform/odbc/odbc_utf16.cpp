@@ -6,7 +6,9 @@ namespace ewf {
 
 namespace {
 
-bool is_continuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
+bool is_continuation(unsigned char byte) {
+    return (byte & 0xC0U) == 0x80U;
+}
 
 void append_utf16(std::u16string& out, std::uint32_t code_point) {
     if (code_point < 0x10000U) {
@@ -50,7 +52,7 @@ std::optional<std::u16string> ODBC_UTF16::from_utf8(std::string_view text) {
             continue;
         }
         // The allowed range of the second byte excludes overlong forms, surrogates and
-        // code points past U+10FFFF (the well-formed table of Unicode, section 3.9).
+        // code points past U+10FFFF (Unicode's table of well-formed byte sequences).
         std::size_t length = 0;
         std::uint32_t code_point = 0;
         unsigned char second_min = 0x80U;

@@ -8,7 +8,7 @@
 namespace ewf {
 
 class ODBC_UTF16 {
-public:
+  public:
     // Absent when `text` is not well-formed UTF-8 (stray or missing continuation bytes, overlong
     // forms, encoded surrogates, code points past U+10FFFF): such text is refused, never guessed at.
     // A NUL byte is a character like any other here.

@@ -7,6 +7,8 @@
 #include "persistence/relationships/one_to_many_join.hpp"
 #include "persistence/relationships/to_one.hpp"
 #include "app/zem_environment.hpp"
+#include "platform/web/wsf_request.hpp"
+#include "rest/rest_request.hpp"
 #include "persistence/services/db_service.hpp"
 #include "support/contract_expect.hpp"
 #include "support/log_capture.hpp"
@@ -140,7 +142,9 @@ TEST_F(DbServiceRelationshipsTest, InsertIfNotExistsReadsNoKeyBack) {
 
 TEST_F(DbServiceRelationshipsTest, SelectedFollowsTheConfiguration) {
     for (const char* name : {"a", "b", "c"}) stored(TEST_NODE::descriptor(), std::string(R"({"name":")") + name + "\"}");
-    REST_REQUEST* none = nullptr;
+    WSF_REQUEST web({{"REQUEST_METHOD", "POST"}, {"PATH_INFO", "/test_node"}}, "");
+    auto request = REST_REQUEST::make(web, make_entity<TEST_NODE>());
+    REST_REQUEST* none = request.get();  // "selected" reads nothing of it
     auto nodes = DB_SERVICE::make_service(TEST_NODE::descriptor(), connection());
     ENTITY_REF last = nodes->selected(*none);  // "-1": the greatest key
     ASSERT_NE(last, nullptr);

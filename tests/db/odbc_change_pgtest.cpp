@@ -37,6 +37,21 @@ TEST_F(ODBC_CHANGE_PGTEST, modify_reports_the_affected_rows_and_matching_nothing
     }
 }
 
+TEST_F(ODBC_CHANGE_PGTEST, a_new_change_is_ok_before_sending_exactly_while_its_session_is_connected) {
+    ODBC_CHANGE failed;
+    failed.modify("DELETE FROM odbc_no_such_table");
+    ASSERT_FALSE(failed.status().is_ok());
+    ODBC_CHANGE after_a_failure;
+    EXPECT_TRUE(after_a_failure.status().is_ok());
+
+    control().disconnect();
+    ODBC_CHANGE unsent;
+    EXPECT_FALSE(unsent.status().is_ok());
+    EXPECT_EQ(unsent.status().error_message(), "the session is not connected");
+    control().connect();
+    EXPECT_TRUE(unsent.status().is_ok()) << unsent.status().error_message();
+}
+
 TEST_F(ODBC_CHANGE_PGTEST, a_failed_modify_reports_no_affected_rows) {
     ODBC_CHANGE change;
     change.modify("CREATE TEMP TABLE odbc_failed (n integer PRIMARY KEY)");
@@ -55,7 +70,8 @@ TEST_F(ODBC_CHANGE_PGTEST, a_statement_that_succeeds_with_information_is_ok_and_
         const char* statement;
         const char* warning;
     } cases[] = {
-        {"DROP TABLE IF EXISTS odbc_nothing_here", "00000: NOTICE: table \"odbc_nothing_here\" does not exist, skipping"},
+        {"DROP TABLE IF EXISTS odbc_nothing_here",
+         "00000: NOTICE: table \"odbc_nothing_here\" does not exist, skipping"},
         {"DO $$BEGIN RAISE WARNING 'careful'; END$$", "01000: WARNING: careful"},
         {"SELECT 1", ""},
     };

@@ -47,9 +47,11 @@ TEST_F(ODBC_FAILURE_PGTEST, a_rejected_statement_sets_the_status_and_the_trace_w
     } traces[] = {{trace_source::none, false}, {trace_source::session, true}, {trace_source::object, true}};
     for (const SENDER& sender : senders) {
         for (const auto& trace : traces) {
-            SCOPED_TRACE(std::string(sender.name) + " trace " + std::to_string(static_cast<int>(trace.source)));
+            SCOPED_TRACE(std::string(sender.name) + " trace " +
+                         std::to_string(static_cast<int>(trace.source)));
             testing::internal::CaptureStderr();
-            const ODBC_STATUS status = sender.send("UPDATE odbc_no_such_table SET n = 1", trace.source, control());
+            const ODBC_STATUS status =
+                sender.send("UPDATE odbc_no_such_table SET n = 1", trace.source, control());
             const std::string written = testing::internal::GetCapturedStderr();
 
             EXPECT_FALSE(status.is_ok());
@@ -59,12 +61,24 @@ TEST_F(ODBC_FAILURE_PGTEST, a_rejected_statement_sets_the_status_and_the_trace_w
             EXPECT_EQ(written, trace.written ? status.error_message() + "\n" : "");
         }
     }
-    control().set_trace(false);
-    // The next statement starts from a clean status.
-    EXPECT_EQ(scalar("SELECT 1"), ODBC_VALUE(std::int32_t{1}));
-    EXPECT_TRUE(control().status().is_ok());
-    EXPECT_EQ(control().status().error_message(), "");
-    EXPECT_EQ(control().status().error_code(), -1);
+}
+
+TEST_F(ODBC_FAILURE_PGTEST, the_next_statement_of_an_object_starts_from_a_clean_status) {
+    ODBC_SELECTION selection;
+    selection.query("SELECT * FROM odbc_no_such_table");
+    ASSERT_FALSE(selection.status().is_ok());
+    selection.query("SELECT 1");
+    EXPECT_TRUE(selection.status().is_ok());
+    EXPECT_EQ(selection.status().error_message(), "");
+    EXPECT_EQ(selection.status().error_code(), -1);
+
+    ODBC_CHANGE change;
+    change.modify("DELETE FROM odbc_no_such_table");
+    ASSERT_FALSE(change.status().is_ok());
+    change.modify("SET search_path TO DEFAULT");
+    EXPECT_TRUE(change.status().is_ok());
+    EXPECT_EQ(change.status().error_message(), "");
+    EXPECT_EQ(change.status().error_code(), -1);
 }
 
 TEST_F(ODBC_FAILURE_PGTEST, texts_that_cannot_be_sent_whole_are_refused_before_sending) {

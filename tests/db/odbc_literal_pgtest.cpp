@@ -43,9 +43,11 @@ TEST_F(ODBC_LITERAL_PGTEST, hostile_texts_come_back_unchanged_from_literals) {
     for (const std::string& text : hostile_texts) {
         ++id;
         EXPECT_EQ(scalar("SELECT " + sql_literal(text)), ODBC_VALUE(ODBC_TEXT{text})) << text;
-        change.modify("INSERT INTO odbc_literal VALUES (" + std::to_string(id) + ", " + sql_literal(text) + ")");
+        change.modify("INSERT INTO odbc_literal VALUES (" + std::to_string(id) + ", " + sql_literal(text) +
+                      ")");
         ASSERT_TRUE(change.status().is_ok()) << text << ": " << change.status().error_message();
-        EXPECT_EQ(scalar("SELECT content FROM odbc_literal WHERE id = " + std::to_string(id)), ODBC_VALUE(ODBC_TEXT{text}))
+        EXPECT_EQ(scalar("SELECT content FROM odbc_literal WHERE id = " + std::to_string(id)),
+                  ODBC_VALUE(ODBC_TEXT{text}))
             << text;
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM odbc_literal"), ODBC_VALUE(std::int64_t{id}));

@@ -14,7 +14,7 @@ namespace ewf::test {
 namespace {
 
 class ODBC_RESTART_PGTEST : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (odbc_test_variable("EWF_TEST_DSN").empty()) GTEST_SKIP() << "EWF_TEST_DSN is not set";
         if (odbc_test_variable("EWF_TEST_STACK").empty()) GTEST_SKIP() << "EWF_TEST_STACK is not set";

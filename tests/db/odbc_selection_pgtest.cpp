@@ -43,7 +43,8 @@ TEST_F(ODBC_SELECTION_PGTEST, load_result_starts_once_and_executes_per_row) {
     EXPECT_EQ(first.value(4), ODBC_VALUE(DATE(2019, 1, 31)));
     const ODBC_ROW& second = collector.rows[1];
     EXPECT_EQ(second.value(1), ODBC_VALUE(std::int32_t{2}));
-    for (int position = 2; position <= 4; ++position) EXPECT_EQ(second.value(position), std::nullopt) << position;
+    for (int position = 2; position <= 4; ++position)
+        EXPECT_EQ(second.value(position), std::nullopt) << position;
     const ODBC_ROW& third = collector.rows[2];
     EXPECT_EQ(third.value(2), ODBC_VALUE(ODBC_TEXT{"thr\xC3\xA9\xF0\x9F\x98\x80"}));
     EXPECT_EQ(third.value(3), ODBC_VALUE(-2.25));
@@ -56,8 +57,7 @@ TEST_F(ODBC_SELECTION_PGTEST, load_result_starts_once_and_executes_per_row) {
 TEST_F(ODBC_SELECTION_PGTEST, a_query_without_rows_starts_once_and_never_executes) {
     run("CREATE TEMP TABLE odbc_empty (n integer)");
     const char* queries[] = {
-        "SELECT 1 AS n WHERE false",
-        "SELECT n FROM odbc_empty",
+        "SELECT 1 AS n WHERE false", "SELECT n FROM odbc_empty",
         "UPDATE odbc_empty SET n = 1",  // no result set, and SQL_NO_DATA
         "SET search_path TO DEFAULT",   // no result set
     };
@@ -104,7 +104,8 @@ TEST_F(ODBC_SELECTION_PGTEST, columns_come_back_as_the_value_kind_of_their_sql_t
         {"''", ODBC_VALUE(ODBC_TEXT{""})},
         {"CAST('x' AS varchar(5))", ODBC_VALUE(ODBC_TEXT{"x"})},
         {"CAST('ab' AS char(3))", ODBC_VALUE(ODBC_TEXT{"ab "})},
-        {"'\xF0\x9D\x84\x9E clef, \xF0\x9F\x98\x80 smile'", ODBC_VALUE(ODBC_TEXT{"\xF0\x9D\x84\x9E clef, \xF0\x9F\x98\x80 smile"})},
+        {"'\xF0\x9D\x84\x9E clef, \xF0\x9F\x98\x80 smile'",
+         ODBC_VALUE(ODBC_TEXT{"\xF0\x9D\x84\x9E clef, \xF0\x9F\x98\x80 smile"})},
         {"'" + long_text + "'", ODBC_VALUE(ODBC_TEXT{long_text})},
         {"DATE '2019-03-05'", ODBC_VALUE(DATE(2019, 3, 5))},
         {"DATE '0001-01-01'", ODBC_VALUE(DATE(1, 1, 1))},

@@ -87,11 +87,7 @@ TEST_F(ODBC_SESSION_PGTEST, a_refused_log_in_leaves_the_session_disconnected_and
 
 TEST_F(ODBC_SESSION_PGTEST, set_base_makes_a_new_current_session_with_its_own_status_and_settings) {
     control().set_trace(true);
-    ODBC_SELECTION failing;
-    testing::internal::CaptureStderr();
-    failing.query("SELECT * FROM odbc_no_such_table");
-    testing::internal::GetCapturedStderr();
-    ASSERT_FALSE(control().status().is_ok());
+    ODBC_SELECTION made_before;
 
     application().set_base();
     ODBC_SESSION_CONTROL fresh;
@@ -100,9 +96,13 @@ TEST_F(ODBC_SESSION_PGTEST, set_base_makes_a_new_current_session_with_its_own_st
     EXPECT_FALSE(fresh.is_connected());
     EXPECT_TRUE(fresh.status().is_ok());
     EXPECT_FALSE(fresh.is_trace());
-    // Objects made before stay on the session they were made on.
-    EXPECT_FALSE(failing.status().is_ok());
+    // Objects made before stay on the session they were made on, which is still connected.
     EXPECT_TRUE(control().is_connected());
+    made_before.query("SELECT 1");
+    EXPECT_TRUE(made_before.status().is_ok()) << made_before.status().error_message();
+    ODBC_SELECTION made_after;
+    EXPECT_FALSE(made_after.status().is_ok());
+    EXPECT_EQ(made_after.status().error_message(), "the session is not connected");
 }
 
 TEST_F(ODBC_SESSION_PGTEST, every_connect_turns_standard_conforming_strings_on_even_on_a_reused_connection) {

@@ -11,13 +11,11 @@
 #include "platform/odbc/odbc_change.hpp"
 #include "platform/odbc/odbc_selection.hpp"
 
-// unixODBC 2.3.11 never closes the text converters of a pooled connection it drops (found dead
-// or expired): that leak is the driver manager's, and the only one tolerated.
-extern "C" const char* __lsan_default_suppressions() { return "leak:iconv_open\n"; }
-
 namespace ewf::test {
 
-void ODBC_ROW_COLLECTOR::start() { ++start_count; }
+void ODBC_ROW_COLLECTOR::start() {
+    ++start_count;
+}
 
 void ODBC_ROW_COLLECTOR::execute() {
     const ODBC_ROW* row = selection_.cursor();
@@ -57,8 +55,8 @@ std::optional<std::string> restart_test_cluster() {
     // -l keeps the server's own output in the cluster's log: inherited, our standard output would
     // tie the server to this process.
     const std::string command = "runuser -u postgres -- /usr/lib/postgresql/15/bin/pg_ctl -D '" + stack +
-                                "/pg/data' -l '" + stack + "/pg/postgres.log' -m fast -w restart >'" + output_path +
-                                "' 2>&1 </dev/null";
+                                "/pg/data' -l '" + stack + "/pg/postgres.log' -m fast -w restart >'" +
+                                output_path + "' 2>&1 </dev/null";
     const int status = std::system(command.c_str());
     std::ifstream written(output_path);
     const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());

@@ -19,7 +19,7 @@ namespace ewf::test {
 
 // Counts start() and keeps a copy of the cursor at each execute().
 class ODBC_ROW_COLLECTOR : public ODBC_ROW_ACTION {
-public:
+  public:
     explicit ODBC_ROW_COLLECTOR(const ODBC_SELECTION& selection) : selection_(selection) {}
     void start() override;
     void execute() override;
@@ -27,7 +27,7 @@ public:
     int start_count = 0;
     std::vector<ODBC_ROW> rows;
 
-private:
+  private:
     const ODBC_SELECTION& selection_;
 };
 
@@ -46,7 +46,7 @@ std::optional<std::string> restart_test_cluster();
 
 // A fixture with a connected session of its own, current for the process.
 class ODBC_PG_TEST : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -60,7 +60,7 @@ protected:
     // Runs a modifying statement, failing the test when the status is not ok.
     void run(std::string_view statement);
 
-private:
+  private:
     std::unique_ptr<ODBC_APPLICATION> application_;
     std::unique_ptr<ODBC_SESSION_CONTROL> control_;
 };

@@ -60,7 +60,7 @@ std::string read_text_file(const std::filesystem::path& path) {
     return text.str();
 }
 
-SERVICE_STACK::SERVICE_STACK(const std::string& configuration_json) {
+SERVICE_STACK::SERVICE_STACK(const std::string& configuration_json, std::string binary) : binary_(std::move(binary)) {
     char pattern[] = "/tmp/ewf-e2e.XXXXXX";
     work_dir_ = ::mkdtemp(pattern);
     std::filesystem::permissions(work_dir_, std::filesystem::perms(0755));
@@ -96,7 +96,7 @@ void SERVICE_STACK::start_service() {
         ::dup2(out_fd, 1);
         ::dup2(err_fd, 2);
         if (::chdir(work_dir_.c_str()) != 0) ::_exit(127);
-        ::execl(EWF_SERVICE_BINARY, EWF_SERVICE_BINARY, static_cast<char*>(nullptr));
+        ::execl(binary_.c_str(), binary_.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
 }

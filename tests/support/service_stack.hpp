@@ -14,7 +14,7 @@ namespace ewf::test {
 class SERVICE_STACK {
 public:
     // Writes `configuration_json` where the service reads it, then starts the service and nginx.
-    explicit SERVICE_STACK(const std::string& configuration_json);
+    explicit SERVICE_STACK(const std::string& configuration_json, std::string binary = EWF_SERVICE_BINARY);
     ~SERVICE_STACK();
     SERVICE_STACK(const SERVICE_STACK&) = delete;
     SERVICE_STACK& operator=(const SERVICE_STACK&) = delete;
@@ -38,6 +38,7 @@ private:
     void start_nginx();
     void stop_nginx();
 
+    std::string binary_;
     std::filesystem::path work_dir_;
     std::filesystem::path nginx_dir_;
     int listen_fd_ = -1;

@@ -29,7 +29,10 @@ TEST(ODBC_UTF16, converts_well_formed_text_both_ways) {
         {"first four-byte", "\xF0\x90\x80\x80", std::u16string{0xD800, 0xDC00}},
         {"emoji", "\xF0\x9F\x98\x80", std::u16string{0xD83D, 0xDE00}},
         {"last code point", "\xF4\x8F\xBF\xBF", std::u16string{0xDBFF, 0xDFFF}},
-        {"mixed", "a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E" "z", std::u16string{u'a', 0x00E9, 0x20AC, 0xD834, 0xDD1E, u'z'}},
+        {"mixed",
+         "a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E"
+         "z",
+         std::u16string{u'a', 0x00E9, 0x20AC, 0xD834, 0xDD1E, u'z'}},
     };
     for (const WELL_FORMED& c : cases) {
         EXPECT_EQ(ODBC_UTF16::from_utf8(c.utf8), c.utf16) << c.name;

@@ -143,9 +143,11 @@ TEST(RelatedEntitiesTest, JsonGoesOneLevelDeep) {
     EXPECT_EQ(member->to_json_relationships_level_index(), 2);
 
     // Entities that hold each other stop at the nesting bound instead of recursing.
-    dynamic_cast<TO_MANY*>(company->relationships()[0].get())->extend(branch);
+    auto& company_branches = dynamic_cast<TO_MANY&>(*company->relationships()[0]);
+    company_branches.extend(branch);
     EXPECT_EQ(test::violated_tag([&] { company->to_json(); }),
               "to_json_relationships_level_index <= to_json_relationships_level_max + 1");
+    company_branches.set_secondaries(std::make_shared<ENTITY_LIST>());  // no cycle left behind
 }
 
 TEST(RelatedEntitiesTest, EntityWithoutRelationshipsCannotBeMade) {
