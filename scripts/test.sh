@@ -5,6 +5,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 source "$EWF_ROOT/scripts/lib/postgres.sh"
 source "$EWF_ROOT/scripts/lib/odbc.sh"
+source "$EWF_ROOT/scripts/lib/test_stack.sh"
 
 [ "$(id -u)" = 0 ] || die "run as root (packages, and PostgreSQL runs as the postgres user)"
 install_packages
@@ -27,18 +28,7 @@ cleanup() {
 trap cleanup EXIT
 
 log "starting PostgreSQL"
-pg_init "$STACK/pg"
-PG_PORT=$(free_port 55432)
-pg_start "$STACK/pg" "$PG_PORT"
-DB_PASSWORD=$(random_secret)
-pg_ensure_database "$STACK/pg" "$PG_PORT" ewf_test ewf "$DB_PASSWORD"
-pg_load_schema "$STACK/pg" "$PG_PORT" ewf_test ewf test
-odbc_write "$STACK/odbc" EWF_TEST "$PG_PORT" ewf_test
-odbc_env "$STACK/odbc"
-
-# What the database and end-to-end tests need to reach the stack.
-export EWF_TEST_STACK=$STACK EWF_TEST_DSN=EWF_TEST EWF_TEST_DB_USER=ewf EWF_TEST_DB_PASSWORD=$DB_PASSWORD
-export EWF_TEST_PG_HOST=$STACK/pg EWF_TEST_PG_PORT=$PG_PORT EWF_TEST_DB_NAME=ewf_test
+test_stack_start "$STACK" 55432
 export EWF_ROOT
 
 status=0

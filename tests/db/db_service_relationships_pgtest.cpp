@@ -130,6 +130,20 @@ TEST_F(DbServiceRelationshipsTest, RelationshipPathLoadsThroughTheRelatedService
               "setted_primary_key");
 }
 
+TEST_F(DbServiceRelationshipsTest, UpdateAndDeleteTexts) {
+    const std::string company = std::to_string(stored(TEST_COMPANY::descriptor(), R"({"name":"ACME"})"));
+    const std::string key = std::to_string(stored(TEST_BRANCH::descriptor(), R"({"name":"a"})"));
+    auto service = DB_SERVICE::make_service(TEST_BRANCH::descriptor(), connection());
+    service->update_entity(std::stoll(key), R"({"id":)" + key + R"(,"name":"b","test_company":{"id":)" + company + "}}");
+    EXPECT_EQ(service->last_query(),
+              "UPDATE test_branch SET name = 'b', test_company_id = " + company + " WHERE id = " + key + ";");
+    service->delete_entity(std::stoll(key));
+    EXPECT_EQ(service->last_query(), "DELETE FROM ONLY test_branch WHERE id = " + key);
+    EXPECT_EQ(test::violated_tag([&] { service->delete_entity(0); }), "a_primary_key > 0");
+    EXPECT_EQ(test::violated_tag([&] { service->update_entity(5, R"({"id":6})"); }),
+              "valid_item_between_request_param_and_json_object");
+}
+
 TEST_F(DbServiceRelationshipsTest, InsertIfNotExistsReadsNoKeyBack) {
     auto service = DB_SERVICE::make_service(TEST_NODE::descriptor(), connection());
     service->set_insert_if_not_exists(true);
