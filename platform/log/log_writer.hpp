@@ -31,11 +31,12 @@ private:
     log_priority level_ = log_priority::debug;
 };
 
-// Appends to a file, opened when the writer is made and closed with it.
+// Appends to a file opened for appending. Writers of one path share one open file for the
+// process (loggers are made per log call); a file that was removed or replaced since it was
+// opened is opened again, so rotation works.
 class LOG_FILE_WRITER final : public LOG_WRITER {
 public:
     explicit LOG_FILE_WRITER(const std::string& path);
-    ~LOG_FILE_WRITER() override;
     LOG_FILE_WRITER(const LOG_FILE_WRITER&) = delete;
     LOG_FILE_WRITER& operator=(const LOG_FILE_WRITER&) = delete;
 

@@ -61,5 +61,18 @@ TEST(LogWriterTest, FileWriterAppendsAdmittedMessagesOnly) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(LogWriterTest, AFileMovedAwayIsOpenedAgain) {
+    auto dir = std::filesystem::temp_directory_path() / ("ewf-log-rotate-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "a.log").string();
+    LOG_FILE_WRITER(path).write(log_priority::error, "first");
+    std::filesystem::rename(path, dir / "a.log.1");
+    LOG_FILE_WRITER(path).write(log_priority::error, "second");
+    EXPECT_NE(read_file(dir / "a.log.1").find("first"), std::string::npos);
+    EXPECT_EQ(read_file(dir / "a.log.1").find("second"), std::string::npos);
+    EXPECT_NE(read_file(path).find("second"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace ewf
