@@ -26,3 +26,26 @@ INSERT INTO enumerate (id, name, enumerate_id) VALUES
     (20, 'Single channel', 19),
     (21, 'Three phase', 19);
 SELECT setval(pg_get_serial_sequence('enumerate', 'id'), (SELECT max(id) FROM enumerate));
+
+-- A company billed in Santiago, one branch with its consumption sector, a distribution company
+-- and its BT1 rate in Santiago.
+INSERT INTO company (id, name, main_email, main_phone, rut, billing_chapter, billing_address, billing_city_id) VALUES
+    (1, 'Teluvia', 'billing@teluvia.example', '+56 2 2345 6789', '76123456-7', 'Energy', 'Av. Apoquindo 1000', 12);
+SELECT setval(pg_get_serial_sequence('company', 'id'), (SELECT max(id) FROM company));
+
+INSERT INTO branch (id, name, discount_factor, company_id) VALUES
+    (1, 'Las Condes', 0.05, 1);
+SELECT setval(pg_get_serial_sequence('branch', 'id'), (SELECT max(id) FROM branch));
+
+INSERT INTO consumption_sector (id, name, branch_id) VALUES
+    (1, 'Offices', 1);
+SELECT setval(pg_get_serial_sequence('consumption_sector', 'id'), (SELECT max(id) FROM consumption_sector));
+
+INSERT INTO distribution_company (id, name, main_email, main_phone, rut, billing_chapter, billing_address) VALUES
+    (1, 'Enel Distribucion', 'clientes@enel.example', '600 696 0000', '96800570-7', '', 'Santa Rosa 76');
+SELECT setval(pg_get_serial_sequence('distribution_company', 'id'), (SELECT max(id) FROM distribution_company));
+
+INSERT INTO electricity_rate (id, energy_rate, main_transmission_rate, public_service_rate, validity_start_date,
+                              validity_end_date, city_id, electricity_type_id, distribution_company_id) VALUES
+    (1, 95.5, 12.25, 1.5, '2024-01-01', '2024-12-31', 12, 16, 1);
+SELECT setval(pg_get_serial_sequence('electricity_rate', 'id'), (SELECT max(id) FROM electricity_rate));

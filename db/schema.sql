@@ -6,3 +6,55 @@ CREATE TABLE enumerate (
     name text,
     enumerate_id bigint
 );
+
+-- Companies with their tax number ("rut", empty or 10 characters with '-' as the 9th) and
+-- billing city (an enumerate row).
+CREATE TABLE company (
+    id serial PRIMARY KEY,
+    name text,
+    main_email text,
+    main_phone text,
+    rut text,
+    billing_chapter text,
+    billing_address text,
+    billing_city_id bigint
+);
+
+-- The columns of a company without the billing city: a distribution company registers only
+-- its rates.
+CREATE TABLE distribution_company (
+    id serial PRIMARY KEY,
+    name text,
+    main_email text,
+    main_phone text,
+    rut text,
+    billing_chapter text,
+    billing_address text
+);
+
+-- Numeric columns accept NULL: an insert writes 0 as NULL.
+CREATE TABLE branch (
+    id serial PRIMARY KEY,
+    name text,
+    discount_factor real,
+    company_id bigint
+);
+
+CREATE TABLE consumption_sector (
+    id serial PRIMARY KEY,
+    name text,
+    branch_id bigint
+);
+
+-- City and electricity type are enumerate rows.
+CREATE TABLE electricity_rate (
+    id serial PRIMARY KEY,
+    energy_rate real,
+    main_transmission_rate real,
+    public_service_rate real,
+    validity_start_date date,
+    validity_end_date date,
+    city_id bigint,
+    electricity_type_id bigint,
+    distribution_company_id bigint
+);

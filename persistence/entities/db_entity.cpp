@@ -113,6 +113,7 @@ JSON_VALUE member_value(const DB_FIELD& field, const DB_ENTITY& entity) {
     if (auto v = std::get_if<double>(&value)) return JSON_VALUE::real(*v);
     if (auto v = std::get_if<std::string>(&value)) return JSON_VALUE::string(*v);
     if (auto v = std::get_if<WIDE_TEXT>(&value)) return JSON_VALUE::string(v->text);
+    if (auto v = std::get_if<RUT>(&value)) return JSON_VALUE::string(v->to_string_8());
     if (auto v = std::get_if<DATE_TIME>(&value)) return JSON_VALUE::string(JSON_UTIL().date_time_to_api_export(*v));
     if (auto v = std::get_if<DATE>(&value)) return JSON_VALUE::string(JSON_UTIL().date_to_api_export(*v));
     if (auto v = std::get_if<WATT>(&value)) return JSON_VALUE::string(v->out());

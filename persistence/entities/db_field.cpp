@@ -20,6 +20,12 @@ FIELD_VALUE converted(const FIELD_VALUE& value, field_kind kind) {
     switch (kind) {
         case field_kind::integer_64: return converter.force_as_integer_64(value);
         case field_kind::integer_32: return converter.force_as_integer_32(value);
+        // Before text: a tax number setter also takes text. Making the RUT checks its rule.
+        case field_kind::rut:
+            if (auto json = std::get_if<JSON_VALUE>(&value); json != nullptr && json->is_string()) {
+                return RUT(json->decoded());
+            }
+            return RUT(field_value_text(value));
         case field_kind::text: return converter.force_as_string(value);
         case field_kind::wide_text: return WIDE_TEXT{converter.force_as_string(value)};
         case field_kind::watt: return converter.force_as_watt(value);

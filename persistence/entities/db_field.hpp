@@ -27,6 +27,7 @@ template <> struct field_kind_of<DATE> { static constexpr field_kind kind = fiel
 template <> struct field_kind_of<float> { static constexpr field_kind kind = field_kind::real_32; };
 template <> struct field_kind_of<double> { static constexpr field_kind kind = field_kind::real_64; };
 template <> struct field_kind_of<std::uint64_t> { static constexpr field_kind kind = field_kind::natural_64; };
+template <> struct field_kind_of<RUT> { static constexpr field_kind kind = field_kind::rut; };
 
 class DB_FIELD : public LOGGABLE {
 public:

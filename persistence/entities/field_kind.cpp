@@ -17,6 +17,7 @@ std::string_view field_kind_name(field_kind kind) {
         case field_kind::real_32: return "REAL_32";
         case field_kind::real_64: return "REAL_64";
         case field_kind::natural_64: return "NATURAL_64";
+        case field_kind::rut: return "RUT";
     }
     return "UNKNOWN";
 }

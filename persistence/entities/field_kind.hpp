@@ -18,6 +18,7 @@ enum class field_kind {
     real_32,
     real_64,
     natural_64,
+    rut,
 };
 
 std::string_view field_kind_name(field_kind kind);

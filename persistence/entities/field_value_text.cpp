@@ -15,6 +15,7 @@ std::string field_value_text(const FIELD_VALUE& value) {
         std::string operator()(double v) const { return real_text_17g(v); }
         std::string operator()(const std::string& v) const { return v; }
         std::string operator()(const WIDE_TEXT& v) const { return v.text; }
+        std::string operator()(const RUT& v) const { return v.to_string_8(); }
         std::string operator()(const DATE& v) const { return JSON_UTIL().date_to_api_export(v); }
         std::string operator()(const DATE_TIME& v) const { return JSON_UTIL().date_time_to_api_export(v); }
         std::string operator()(const WATT& v) const { return v.out(); }

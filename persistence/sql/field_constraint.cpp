@@ -52,6 +52,8 @@ std::string FIELD_CONSTRAINT::to_sql() const {
         result += ZEM_TYPE_CONVERTER::quoted_sql_text(*text);
     } else if (const auto* wide = std::get_if<WIDE_TEXT>(&value_)) {
         result += ZEM_TYPE_CONVERTER::quoted_sql_text(wide->text);
+    } else if (const auto* rut = std::get_if<RUT>(&value_)) {
+        result += ZEM_TYPE_CONVERTER::quoted_sql_text(rut->to_string_8());
     } else {
         result += field_value_text(value_);
     }

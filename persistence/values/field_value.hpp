@@ -7,6 +7,7 @@
 
 #include "persistence/values/ampere.hpp"
 #include "persistence/values/k_watt_h.hpp"
+#include "persistence/values/rut.hpp"
 #include "persistence/values/volt.hpp"
 #include "persistence/values/watt.hpp"
 #include "platform/json/json_value.hpp"
@@ -23,6 +24,6 @@ struct WIDE_TEXT {
 };
 
 using FIELD_VALUE = std::variant<std::int32_t, std::int64_t, std::uint64_t, float, double, std::string, WIDE_TEXT,
-                                 DATE, DATE_TIME, WATT, K_WATT_H, VOLT, AMPERE, JSON_VALUE>;
+                                 DATE, DATE_TIME, WATT, K_WATT_H, VOLT, AMPERE, RUT, JSON_VALUE>;
 
 }  // namespace ewf

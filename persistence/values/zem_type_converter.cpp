@@ -104,6 +104,7 @@ std::string ZEM_TYPE_CONVERTER::force_as_string(const FIELD_VALUE& value) const 
     if (auto v = std::get_if<std::string>(&value)) return *v;
     // Wide text stays UTF-8: nothing is narrowed or replaced.
     if (auto v = std::get_if<WIDE_TEXT>(&value)) return v->text;
+    if (auto v = std::get_if<RUT>(&value)) return v->to_string_8();
     if (auto v = std::get_if<std::int32_t>(&value)) return std::to_string(*v);
     check(false, "couldnt_transform_type_to_result");
     return "";
@@ -189,6 +190,7 @@ std::string ZEM_TYPE_CONVERTER::from_value_to_db_field_string(const FIELD_VALUE&
         }
         std::string operator()(const std::string& v) const { return quoted_sql_text(v); }
         std::string operator()(const WIDE_TEXT& v) const { return quoted_sql_text(v.text); }
+        std::string operator()(const RUT& v) const { return quoted_sql_text(v.to_string_8()); }
         std::string operator()(std::uint64_t v) const { return std::to_string(v); }
         std::string operator()(const JSON_VALUE&) const {
             check(false, "unimplemented_type_conversion");

@@ -52,6 +52,8 @@ TEST(ZemTypeConverterTest, Texts) {
     EXPECT_EQ(converter.force_as_string(std::int32_t{7}), "7");
     // Wide text keeps every character, beyond 8 bits included.
     EXPECT_EQ(converter.force_as_string(WIDE_TEXT{"\xE2\x82\xAC \xF0\x9F\x98\x80"}), "\xE2\x82\xAC \xF0\x9F\x98\x80");
+    // A tax number is a text.
+    EXPECT_EQ(converter.force_as_string(RUT::make_from_string_8("12345678-9")), "12345678-9");
 }
 
 TEST(ZemTypeConverterTest, DatesAndDateTimes) {
@@ -114,6 +116,8 @@ TEST(ZemTypeConverterTest, SqlLiterals) {
         {std::string("O'Hara"), "'O''Hara'"},
         {std::string(""), "''"},
         {WIDE_TEXT{"it''s \xF0\x9F\x98\x80"}, "'it''''s \xF0\x9F\x98\x80'"},
+        {RUT::make_from_string_8("O'345678-9"), "'O''345678-9'"},
+        {RUT(), "''"},
     };
     for (const auto& [value, literal] : rows) EXPECT_EQ(converter.from_value_to_db_field_string(value), literal);
     EXPECT_EQ(converter.from_value_to_db_field_string(std::int64_t{42}, true), "DEFAULT");
