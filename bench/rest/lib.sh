@@ -1,0 +1,60 @@
+# Helpers of bench/run_rest.sh: the database it measures against, the service's configuration,
+# and reading wrk and pgbench outputs. Source, don't execute.
+# shellcheck shell=bash
+
+# dsn_value FILE DSN KEY: the value of KEY in section [DSN] of an odbc.ini.
+dsn_value() {
+  awk -v dsn="[$2]" -v key="$3" '
+    /^[[:space:]]*\[/ { here = ($1 == dsn); next }
+    here {
+      line = $0; sub(/^[[:space:]]*/, "", line)
+      name = line; sub(/[[:space:]]*=.*$/, "", name)
+      if (tolower(name) == tolower(key)) { sub(/^[^=]*=[[:space:]]*/, "", line); sub(/[[:space:]]*$/, "", line); print line; exit }
+    }
+  ' "$1"
+}
+
+# dsn_copy FILE DSN NEW_DSN DATABASE: section [DSN] of FILE renamed NEW_DSN, on DATABASE, so
+# that every other driver setting of the stack stays as it is.
+dsn_copy() {
+  awk -v dsn="[$2]" -v new="[$3]" -v db="$4" '
+    /^[[:space:]]*\[/ { here = ($1 == dsn); if (here) { print new; seen = 0 }; next }
+    here && tolower($0) ~ /^[[:space:]]*database[[:space:]]*=/ { print "Database = " db; seen = 1; next }
+    here { print }
+    END { if (!seen) print "Database = " db }
+  ' "$1"
+}
+
+json_escape() { printf '%s' "$1" | sed -e 's/\\/\\\\/g' -e 's/"/\\"/g'; }
+
+# write_configuration PATH LOG_FILE DSN USER PASSWORD: what the service reads at start-up.
+write_configuration() {
+  local path=$1
+  mkdir -p "$(dirname "$path")"
+  printf '{"current_system": {"environment": "test"}, "test": {"logger_level": "error", "ewf_listening_port": 9999, "log_file_path": "%s", "datasource_name": "%s", "datasource_username": "%s", "datasource_password": "%s"}}\n' \
+    "$(json_escape "$2")" "$(json_escape "$3")" "$(json_escape "$4")" "$(json_escape "$5")" >"$path.tmp"
+  mv "$path.tmp" "$path"
+}
+
+# wrk_rate FILE: requests/s of a wrk output; wrk_requests FILE: the requests it counted.
+wrk_rate() { sed -n 's/^Requests\/sec:[[:space:]]*\([0-9.]*\).*/\1/p' "$1"; }
+wrk_requests() { sed -n 's/^[[:space:]]*\([0-9]*\) requests in .*/\1/p' "$1"; }
+# Anything but 2xx answers, and socket errors, make a rate meaningless.
+wrk_failures() { grep -E 'Non-2xx or 3xx responses|Socket errors|Answers other than 200' "$1" || true; }
+
+# keepalive_template SOURCE CONNECTIONS: the nginx template with upstream keepalive and
+# fastcgi_keep_conn, for comparison only. A process serving one request at a time pins a kept
+# connection, so CONNECTIONS must not exceed the processes.
+keepalive_template() {
+  sed -e "s|^\([[:space:]]*\)server 127.0.0.1:@FCGI_PORT@;|&\n\1keepalive $2;|" \
+      -e 's|^\([[:space:]]*\)fastcgi_pass ewf_entities;|&\n\1fastcgi_keep_conn on;|' "$1"
+}
+
+# nginx_start_from TEMPLATE DIR HTTP_PORT FCGI_PORT: as nginx_start, from another template.
+nginx_start_from() {
+  local template=$1 dir=$2 http_port=$3 fcgi_port=$4
+  mkdir -p "$dir"
+  sed -e "s|@PREFIX@|$dir|g" -e "s|@HTTP_PORT@|$http_port|g" -e "s|@FCGI_PORT@|$fcgi_port|g" \
+    "$template" >"$dir/nginx.conf"
+  /usr/sbin/nginx -p "$dir" -c "$dir/nginx.conf" -e "$dir/error.log"
+}

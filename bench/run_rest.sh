@@ -1,0 +1,312 @@
+#!/usr/bin/env bash
+# Measures one-row GET requests through nginx (GET /test_company/1 of the service built with the
+# test entity types, Release) against the limit: the statements of one request over one
+# persistent database connection (pgbench). Then one service process under one client, and N
+# processes (N = nproc/2, at least 2) on one FastCGI socket under N clients. Shorter reference
+# runs show where the time goes: the service without the SELECT, a minimal FastCGI program
+# (bench/rest/reference_fcgi.cpp) without database and with one kept ODBC connection, and nginx
+# keeping its FastCGI connection. It reports the service's CPU time and statements per request.
+# Uses the test stack of the environment (EWF_TEST_*), in a database of its own on that server so
+# that concurrent tests (which drop test_company) cannot disturb it; without a stack it starts a
+# throwaway PostgreSQL cluster. Everything it starts is stopped at exit, also on failure.
+#   BENCH_SECONDS         seconds per wrk/pgbench measurement (default 8, at most 10)
+#   EWF_BENCH_REST_BUILD  build directory (default build-bench-rest, Release)
+#   BENCH_PROCESSES       N (default nproc/2, at least 2)
+set -euo pipefail
+source "$(dirname "$0")/../scripts/lib/common.sh"
+source "$EWF_ROOT/scripts/lib/postgres.sh"
+source "$EWF_ROOT/scripts/lib/odbc.sh"
+source "$EWF_ROOT/scripts/lib/web.sh"
+source "$EWF_ROOT/bench/rest/lib.sh"
+
+SECONDS_PER_RUN=${BENCH_SECONDS:-8}
+((SECONDS_PER_RUN >= 1 && SECONDS_PER_RUN <= 10)) || die "BENCH_SECONDS must be 1..10"
+BUILD=${EWF_BENCH_REST_BUILD:-$EWF_ROOT/build-bench-rest}
+BIN=$BUILD/tests/ewf_entities_test_types
+CONFIGURATION=$BUILD/etc/ewf_entities.json
+PROCESSES=${BENCH_PROCESSES:-$(($(nproc) / 2))}
+((PROCESSES >= 2)) || PROCESSES=2
+# The configuration's environment is "test": the service sets that schema at each connect.
+SCHEMA="test"
+EXPECTED_BODY='{"content" : {"id":1,"name":"ACME"} }'
+ONE_PROCESS_TARGET=0.4
+SCALING_TARGET=0.8
+
+# Only root can install; anyone can build when the packages are there.
+if [ "$(id -u)" = 0 ]; then install_packages; fi
+for tool in wrk spawn-fcgi curl /usr/sbin/nginx "$PG_BIN/pgbench"; do
+  command -v "$tool" >/dev/null || die "$tool is missing (run as root to install it)"
+done
+
+log "building $BUILD (Release, target ewf_entities_test_types)"
+mkdir -p "$BUILD"
+if ! { cmake -S "$EWF_ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DEWF_BUILD_TESTS=ON \
+         -DEWF_CONFIGURATION_PATH="$CONFIGURATION" &&
+       cmake --build "$BUILD" -j "$(nproc)" --target ewf_entities_test_types; } >"$BUILD/bench_rest_build.log" 2>&1; then
+  tail -n 40 "$BUILD/bench_rest_build.log" >&2
+  die "the build failed (whole output in $BUILD/bench_rest_build.log)"
+fi
+
+WORK=$(mktemp -d /var/tmp/ewf-bench-rest.XXXXXX)
+chmod 755 "$WORK"
+OWN_STACK=""
+BENCH_DB_CREATED=""
+NGINX_DIR=""
+SERVICE_PIDS=()
+
+service_stop() {
+  local pid i
+  for pid in "${SERVICE_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for pid in "${SERVICE_PIDS[@]}"; do
+    for ((i = 0; i < 50; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null || true
+  done
+  SERVICE_PIDS=()
+}
+web_stop() {
+  if [ -n "$NGINX_DIR" ]; then
+    nginx_stop "$NGINX_DIR"
+    local i
+    for ((i = 0; i < 50; i++)); do [ -f "$NGINX_DIR/nginx.pid" ] || break; sleep 0.1; done
+    NGINX_DIR=""
+  fi
+  service_stop
+}
+cleanup() {
+  set +e
+  web_stop
+  if [ -n "$BENCH_DB_CREATED" ]; then
+    # The shared server may be restarting under other work: try a few times.
+    local dropped=""
+    for _ in 1 2 3 4 5; do
+      pg_sql "$EWF_TEST_PG_HOST" "$EWF_TEST_PG_PORT" postgres \
+        -c "DROP DATABASE IF EXISTS \"$BENCH_DB_CREATED\" WITH (FORCE)" >/dev/null 2>&1 && { dropped=yes; break; }
+      sleep 1
+    done
+    [ -n "$dropped" ] || log "WARNING: could not drop the database $BENCH_DB_CREATED"
+  fi
+  if [ -n "$OWN_STACK" ]; then pg_stop "$OWN_STACK/pg"; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# --- the database ---------------------------------------------------------------------------
+if [ -z "${EWF_TEST_DSN:-}" ]; then
+  [ "$(id -u)" = 0 ] || die "no test stack (EWF_TEST_DSN) and not root: cannot start PostgreSQL"
+  OWN_STACK=$WORK/stack
+  log "starting a throwaway PostgreSQL cluster"
+  pg_init "$OWN_STACK/pg"
+  PG_PORT=$(free_port 58432)
+  pg_start "$OWN_STACK/pg" "$PG_PORT"
+  DB_PASSWORD=$(random_secret)
+  pg_ensure_database "$OWN_STACK/pg" "$PG_PORT" ewf_test ewf "$DB_PASSWORD"
+  odbc_write "$OWN_STACK/odbc" EWF_TEST "$PG_PORT" ewf_test
+  odbc_env "$OWN_STACK/odbc"
+  export EWF_TEST_DSN=EWF_TEST EWF_TEST_DB_USER=ewf EWF_TEST_DB_PASSWORD=$DB_PASSWORD
+  export EWF_TEST_PG_HOST=$OWN_STACK/pg EWF_TEST_PG_PORT=$PG_PORT EWF_TEST_DB_NAME=ewf_test
+  DSN=$EWF_TEST_DSN
+  DB_NAME=$EWF_TEST_DB_NAME
+else
+  export ODBCINI=${ODBCINI:-${ODBCSYSINI:-/etc}/odbc.ini}
+  [ -f "$ODBCINI" ] || die "no $ODBCINI"
+  DB_NAME=ewf_bench_rest_$$
+  DSN=EWF_BENCH_REST
+  if [ "$(id -u)" = 0 ] && [ -d "$EWF_TEST_PG_HOST" ] &&
+     pg_sql "$EWF_TEST_PG_HOST" "$EWF_TEST_PG_PORT" postgres \
+       -c "CREATE DATABASE \"$DB_NAME\" OWNER \"$EWF_TEST_DB_USER\"" >/dev/null 2>"$WORK/createdb.err"; then
+    BENCH_DB_CREATED=$DB_NAME
+    mkdir -p "$WORK/odbc"
+    { cat "$ODBCINI"; echo; dsn_copy "$ODBCINI" "$EWF_TEST_DSN" "$DSN" "$DB_NAME"; } >"$WORK/odbc/odbc.ini"
+    export ODBCINI=$WORK/odbc/odbc.ini
+    log "using the running stack's server, database $DB_NAME of its own"
+  else
+    log "WARNING: cannot create a database of its own; using $EWF_TEST_DB_NAME, where concurrent tests may drop test_company"
+    DB_NAME=$EWF_TEST_DB_NAME
+    DSN=$EWF_TEST_DSN
+  fi
+fi
+
+# psql and pgbench reach the server the way the data source does (TCP, with the password), so
+# that the limit has the transport of the measured requests.
+PG_HOST=$(dsn_value "$ODBCINI" "$DSN" Servername)
+PG_HOST=${PG_HOST:-$EWF_TEST_PG_HOST}
+pg_client() {  # TOOL [options...]
+  local tool=$1; shift
+  PGPASSWORD=$EWF_TEST_DB_PASSWORD PGOPTIONS="-c client_min_messages=warning" \
+    "$tool" -h "$PG_HOST" -p "$EWF_TEST_PG_PORT" -U "$EWF_TEST_DB_USER" "$@" "$DB_NAME"
+}
+
+log "creating $SCHEMA.test_company with one row"
+pg_client psql -X -q -v ON_ERROR_STOP=1 >/dev/null <<SQL
+CREATE SCHEMA IF NOT EXISTS $SCHEMA;
+SET search_path TO $SCHEMA;
+DROP TABLE IF EXISTS test_company CASCADE;
+CREATE TABLE test_company (id serial PRIMARY KEY, name text);
+INSERT INTO test_company (name) VALUES ('ACME');
+SQL
+
+write_configuration "$CONFIGURATION" "$WORK/service/logs/ewf_entities.log" "$DSN" \
+  "$EWF_TEST_DB_USER" "$EWF_TEST_DB_PASSWORD"
+
+# Counters of the database (its own when possible): "sessions transactions". A backend adds its
+# figures when it ends, so they are read with no service process running.
+db_counters() {
+  pg_client psql -X -At -F ' ' \
+    -c "SELECT sessions, xact_commit + xact_rollback FROM pg_stat_database WHERE datname = current_database()"
+}
+
+LOAD=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# --- the limit --------------------------------------------------------------------------------
+log "limit: pgbench, one persistent connection (${SECONDS_PER_RUN}s)"
+printf 'SET search_path TO %s;\nSELECT * FROM ONLY test_company WHERE id = 1;\n' "$SCHEMA" >"$WORK/request.sql"
+pg_client "$PG_BIN/pgbench" -n -c 1 -T "$SECONDS_PER_RUN" -f "$WORK/request.sql" >"$WORK/pgbench.log" 2>&1 ||
+  { cat "$WORK/pgbench.log" >&2; die "pgbench failed"; }
+LIMIT=$(sed -n 's/^tps = \([0-9.]*\) (without initial connection time)$/\1/p' "$WORK/pgbench.log")
+[ -n "$LIMIT" ] || { cat "$WORK/pgbench.log" >&2; die "no tps in the pgbench output"; }
+
+# --- the service behind nginx -----------------------------------------------------------------
+# web_start PROCESSES PROGRAM [ARGS...]: PROCESSES copies of PROGRAM on one FastCGI socket, nginx
+# in front on HTTP_PORT, configured from NGINX_TEMPLATE (the deployed one unless changed).
+NGINX_TEMPLATE=$EWF_ROOT/deploy/nginx.conf.template
+web_start() {
+  local processes=$1; shift
+  local service_dir=$WORK/service
+  mkdir -p "$service_dir"
+  rm -rf "$service_dir/www"
+  cp -r "$EWF_ROOT/deploy/www" "$service_dir/www"
+  FCGI_PORT=$(free_port 59100)
+  rm -f "$WORK/service.pids"
+  local status=0
+  spawn-fcgi -a 127.0.0.1 -p "$FCGI_PORT" -F "$processes" -d "$service_dir" -P "$WORK/service.pids" -- "$@" \
+    >"$WORK/spawn.log" 2>&1 || status=$?
+  # The children that did start are stopped at exit even when another one failed.
+  if [ -f "$WORK/service.pids" ]; then mapfile -t SERVICE_PIDS <"$WORK/service.pids"; fi
+  ((status == 0)) || { cat "$WORK/spawn.log" >&2; die "spawn-fcgi failed"; }
+  ((${#SERVICE_PIDS[@]} == processes)) || die "spawn-fcgi started ${#SERVICE_PIDS[@]} of $processes processes"
+  HTTP_PORT=$(free_port 59200)
+  NGINX_DIR=$WORK/nginx
+  rm -rf "$NGINX_DIR"
+  nginx_start_from "$NGINX_TEMPLATE" "$NGINX_DIR" "$HTTP_PORT" "$FCGI_PORT" || die "nginx did not start"
+}
+
+# check_answer PATH EXPECTED_BODY: one 200 answer with that body (waits for start-up).
+CHECK_REQUESTS=0
+check_answer() {
+  local path=$1 expected=$2 status="" i
+  for ((i = 0; i < 50; i++)); do
+    CHECK_REQUESTS=$((CHECK_REQUESTS + 1))
+    status=$(curl -s -o "$WORK/answer" -w '%{http_code}' "http://127.0.0.1:$HTTP_PORT$path" || true)
+    [ "$status" = 200 ] && break
+    sleep 0.1
+  done
+  [ "$status" = 200 ] || die "GET $path answered $status: $(head -c 300 "$WORK/answer" 2>/dev/null)"
+  if [ -n "$expected" ] && [ "$(cat "$WORK/answer")" != "$expected" ]; then
+    die "GET $path answered: $(head -c 300 "$WORK/answer"), not $expected"
+  fi
+}
+
+# run_wrk NAME CONNECTIONS SECONDS PATH: a wrk run, failing on any non-200 answer or socket error.
+run_wrk() {
+  local name=$1 connections=$2 seconds=$3 path=$4
+  wrk -t"$connections" -c"$connections" -d"${seconds}s" -s "$EWF_ROOT/bench/rest/statuses.lua" \
+    "http://127.0.0.1:$HTTP_PORT$path" >"$WORK/$name.wrk" 2>&1 ||
+    { cat "$WORK/$name.wrk" >&2; die "wrk failed ($name)"; }
+  local failures
+  failures=$(wrk_failures "$WORK/$name.wrk")
+  [ -z "$failures" ] || { cat "$WORK/$name.wrk" >&2; die "$name: $failures"; }
+  [ -n "$(wrk_rate "$WORK/$name.wrk")" ] || { cat "$WORK/$name.wrk" >&2; die "no rate in the wrk output ($name)"; }
+}
+
+# cpu_ticks: user and system clock ticks of the running service processes, summed.
+cpu_ticks() {
+  local pid total_user=0 total_system=0 fields
+  for pid in "${SERVICE_PIDS[@]}"; do
+    read -r -a fields <<<"$(sed 's/^.*) //' "/proc/$pid/stat")"
+    total_user=$((total_user + fields[11])) total_system=$((total_system + fields[12]))
+  done
+  echo "$total_user $total_system"
+}
+
+# measure NAME PROCESSES SECONDS PATH EXPECTED PROGRAM [ARGS...]: PROCESSES processes, as many
+# clients. Writes NAME.wrk, and NAME.cost: the server sessions and statements the whole run caused
+# (read once the processes have ended) and the processes' CPU time per measured request.
+measure() {
+  local name=$1 processes=$2 seconds=$3 path=$4 expected=$5; shift 5
+  local before after cpu_before cpu_after requests measured
+  log "$name: $processes process(es), wrk -t$processes -c$processes -d${seconds}s, GET $path"
+  read -r -a before <<<"$(db_counters)"
+  CHECK_REQUESTS=0
+  web_start "$processes" "$@"
+  check_answer "$path" "$expected"
+  # Each process's first request logs in and looks up types; the warm-up keeps that out.
+  run_wrk "$name-warmup" "$processes" 1 "$path"
+  read -r -a cpu_before <<<"$(cpu_ticks)"
+  run_wrk "$name" "$processes" "$seconds" "$path"
+  read -r -a cpu_after <<<"$(cpu_ticks)"
+  web_stop
+  sleep 0.5
+  read -r -a after <<<"$(db_counters)"
+  measured=$(wrk_requests "$WORK/$name.wrk")
+  requests=$((CHECK_REQUESTS + $(wrk_requests "$WORK/$name-warmup.wrk") + measured))
+  # Less the session of the psql that read "before".
+  awk -v s="$((after[0] - before[0] - 1))" -v t="$((after[1] - before[1]))" -v r="$requests" -v m="$measured" \
+      -v u="$((cpu_after[0] - cpu_before[0]))" -v k="$((cpu_after[1] - cpu_before[1]))" -v hz="$(getconf CLK_TCK)" \
+      'BEGIN { printf "%d %d %.2f %.3f %.3f\n", s, r, t / r, u * 1000 / hz / m, k * 1000 / hz / m }' >"$WORK/$name.cost"
+}
+
+REFERENCE=$BUILD/bench-rest/reference_fcgi
+log "building the minimal FastCGI reference"
+mkdir -p "$(dirname "$REFERENCE")"
+g++ -O2 -std=c++20 -Wall -Wextra -o "$REFERENCE" "$EWF_ROOT/bench/rest/reference_fcgi.cpp" -lfcgi -lodbc ||
+  die "the reference program did not build"
+export BENCH_DSN=$DSN BENCH_DB_USER=$EWF_TEST_DB_USER BENCH_DB_PASSWORD=$EWF_TEST_DB_PASSWORD BENCH_SCHEMA=$SCHEMA
+
+measure one 1 "$SECONDS_PER_RUN" /test_company/1 "$EXPECTED_BODY" "$BIN"
+measure many "$PROCESSES" "$SECONDS_PER_RUN" /test_company/1 "$EXPECTED_BODY" "$BIN"
+# Where the time goes: the service without the SELECT (it still connects), then a minimal
+# FastCGI program without database and with one kept connection, behind the same nginx.
+REFERENCE_SECONDS=$((SECONDS_PER_RUN < 3 ? SECONDS_PER_RUN : 3))
+measure static 1 "$REFERENCE_SECONDS" /index.html "" "$BIN"
+measure bare 1 "$REFERENCE_SECONDS" /test_company/1 "$EXPECTED_BODY" "$REFERENCE" fixed
+measure kept 1 "$REFERENCE_SECONDS" /test_company/1 "$EXPECTED_BODY" "$REFERENCE" db
+measure kept-many "$PROCESSES" "$REFERENCE_SECONDS" /test_company/1 "$EXPECTED_BODY" "$REFERENCE" db
+# The same nginx keeping its FastCGI connection open (one process, so one kept connection).
+keepalive_template "$EWF_ROOT/deploy/nginx.conf.template" 1 >"$WORK/keepalive.template"
+NGINX_TEMPLATE=$WORK/keepalive.template
+measure one-keepalive 1 "$REFERENCE_SECONDS" /test_company/1 "$EXPECTED_BODY" "$BIN"
+measure kept-keepalive 1 "$REFERENCE_SECONDS" /test_company/1 "$EXPECTED_BODY" "$REFERENCE" db
+LOAD_END=$(cut -d' ' -f1-3 /proc/loadavg)
+
+rate() { wrk_rate "$WORK/$1.wrk"; }
+latency() { awk '$1 == "Latency" { print $2; exit }' "$WORK/$1.wrk"; }
+cost() {  # NAME: what a request of the run cost the service processes and the database
+  local sessions requests statements user system
+  read -r sessions requests statements user system <"$WORK/$1.cost"
+  printf 'latency %s; CPU/request %s ms user + %s ms system; %s statements/request; %s db session(s) for %s requests' \
+    "$(latency "$1")" "$user" "$system" "$statements" "$sessions" "$requests"
+}
+
+echo
+echo "One-row GET through nginx (GET /test_company/1) on $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "load average at start $LOAD, at end $LOAD_END (other work on the machine shows in the figures)"
+awk -v l="$LIMIT" -v o="$(rate one)" -v m="$(rate many)" -v n="$PROCESSES" \
+    -v s="$(rate static)" -v b="$(rate bare)" -v k="$(rate kept)" -v km="$(rate kept-many)" \
+    -v ok="$(rate one-keepalive)" -v kk="$(rate kept-keepalive)" \
+    -v oc="$(cost one)" -v mc="$(cost many)" -v sc="$(cost static)" -v kc="$(cost kept)" \
+    -v ot="$ONE_PROCESS_TARGET" -v st="$SCALING_TARGET" 'BEGIN {
+  printf "  limit: pgbench, 1 persistent connection %9.1f tps    [SET search_path; SELECT ... WHERE id = 1]\n", l
+  printf "  service, 1 process,  wrk -t1 -c1        %9.1f req/s  [%s]\n", o, oc
+  printf "  service, %d processes, wrk -t%d -c%d        %9.1f req/s  [%s]\n", n, n, n, m, mc
+  printf "  one process / limit                     %9.3f        target >= %.1f: %s\n", o / l, ot, (o / l >= ot) ? "MET" : "NOT MET"
+  printf "  %d processes / (%d x one process)         %9.3f        target >= %.1f: %s\n", n, n, m / (n * o), st, (m / (n * o) >= st) ? "MET" : "NOT MET"
+  print  "  references (1 process, wrk -t1 -c1, unless said):"
+  printf "    service, GET /index.html (connects, no SELECT) %9.1f req/s  [%s]\n", s, sc
+  printf "    minimal FastCGI, no database                   %9.1f req/s\n", b
+  printf "    minimal FastCGI, 1 kept ODBC connection        %9.1f req/s  [%s]  = %.3f of the limit\n", k, kc, k / l
+  printf "    the same, %d processes, wrk -t%d -c%d            %9.1f req/s  = %.3f of %d x 1 process\n", n, n, n, km, km / (n * k), n
+  print  "  with nginx keeping its FastCGI connection (upstream keepalive 1, fastcgi_keep_conn on):"
+  printf "    service, 1 process                             %9.1f req/s  = %.3f of the limit\n", ok, ok / l
+  printf "    minimal FastCGI, 1 kept ODBC connection        %9.1f req/s  = %.3f of the limit\n", kk, kk / l
+}'
