@@ -16,26 +16,14 @@
 #include "support/contract_expect.hpp"
 #include "support/log_capture.hpp"
 #include "support/sql_probe.hpp"
+#include "support/test_schema.hpp"
 
 namespace ewf {
 namespace {
 
 using namespace test;
 
-std::string file_text(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
-// The statement of `file` that begins with `start`, up to its ";".
-std::string statement_from(const std::string& file, const std::string& start) {
-    const std::string text = file_text(std::string(EWF_SOURCE_DIR) + "/" + file);
-    const std::size_t begin = text.find(start);
-    if (begin == std::string::npos) return "";
-    return text.substr(begin, text.find(';', begin) + 1 - begin);
-}
 
 // A POST body calling a feature, kept alive with the request read from it.
 class FEATURE_CALL {
@@ -75,9 +63,9 @@ protected:
     static DB_CONNECTION& connection() { return APP_CONFIGURATION::app_instance().db_connection(); }
 
     static void recreate_enumerate_table() {
-        const std::string ddl = statement_from("db/schema.sql", "CREATE TABLE enumerate");
+        const std::string ddl = schema_tables_ddl({"enumerate"});
         ASSERT_FALSE(ddl.empty());
-        SQL_PROBE(connection()).update("DROP TABLE IF EXISTS enumerate CASCADE;" + ddl);
+        SQL_PROBE(connection()).update(ddl);
     }
 
     // Rows "(id, 'name', parent)", keys given; new rows then take keys from 100.
@@ -261,7 +249,7 @@ TEST_F(EnumerateDbServiceTest, NameLookUpIsALikePatternWithQuotesDoubled) {
 }
 
 TEST_F(EnumerateDbServiceTest, SampleDataHoldsEveryFixedName) {
-    const std::string rows = statement_from("db/sample_data.sql", "INSERT INTO enumerate");
+    const std::string rows = db_file_statement("sample_data.sql", "INSERT INTO enumerate");
     ASSERT_FALSE(rows.empty());
     SQL_PROBE(connection()).update(rows);
     for (const std::string* name : {&DB_CONSTANTS::line_1(), &DB_CONSTANTS::line_2(), &DB_CONSTANTS::line_3(),

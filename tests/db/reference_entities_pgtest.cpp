@@ -18,6 +18,7 @@
 #include "support/contract_expect.hpp"
 #include "support/log_capture.hpp"
 #include "support/sql_probe.hpp"
+#include "support/test_schema.hpp"
 
 namespace ewf {
 namespace {
@@ -26,23 +27,8 @@ using namespace test;
 
 constexpr const char* rut_invariant = "not is_empty implies is_valid_string (to_string_8)";
 
-std::string file_text(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
-// The statement of the schema that begins with `start`, up to its ";".
-std::string schema_statement(const std::string& start) {
-    const std::string text = file_text(std::string(EWF_SOURCE_DIR) + "/db/schema.sql");
-    const std::size_t begin = text.find(start);
-    if (begin == std::string::npos) return "";
-    return text.substr(begin, text.find(';', begin) + 1 - begin);
-}
 
-const char* const tables[] = {"enumerate", "company", "distribution_company", "branch", "consumption_sector",
-                              "electricity_rate"};
 
 class ReferenceEntitiesDbTest : public ::testing::Test {
 protected:
@@ -67,13 +53,10 @@ protected:
     static DB_CONNECTION& connection() { return APP_CONFIGURATION::app_instance().db_connection(); }
 
     static void recreate_tables() {
-        std::string text;
-        for (const char* table : tables) {
-            const std::string ddl = schema_statement(std::string("CREATE TABLE ") + table + " (");
-            ASSERT_FALSE(ddl.empty()) << table;
-            text += std::string("DROP TABLE IF EXISTS ") + table + " CASCADE;" + ddl;
-        }
-        SQL_PROBE(connection()).update(text);
+        const std::string ddl = schema_tables_ddl(
+            {"enumerate", "company", "distribution_company", "branch", "consumption_sector", "electricity_rate"});
+        ASSERT_FALSE(ddl.empty());
+        SQL_PROBE(connection()).update(ddl);
     }
     static void run(const std::string& sql) { SQL_PROBE(connection()).update(sql); }
     static std::vector<ODBC_ROW> rows(const std::string& sql) {

@@ -11,19 +11,11 @@
 #include "support/service_stack.hpp"
 #include "support/sql_probe.hpp"
 #include "support/test_configuration.hpp"
+#include "support/test_schema.hpp"
 
 namespace ewf {
 namespace {
 
-std::string enumerate_table_ddl() {
-    std::ifstream in(std::string(EWF_SOURCE_DIR) + "/db/schema.sql");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string schema = text.str();
-    const std::size_t begin = schema.find("CREATE TABLE enumerate");
-    if (begin == std::string::npos) return "";
-    return schema.substr(begin, schema.find(';', begin) + 1 - begin);
-}
 
 class EnumerateRestTest : public ::testing::Test {
 protected:
@@ -45,10 +37,10 @@ protected:
     }
 
     static void recreate_table(const std::string& rows) {
-        const std::string ddl = enumerate_table_ddl();
+        const std::string ddl = test::schema_tables_ddl({"enumerate"});
         ASSERT_FALSE(ddl.empty());
         DB_CONNECTION& connection = APP_CONFIGURATION::app_instance().db_connection();
-        test::SQL_PROBE(connection).update("DROP TABLE IF EXISTS enumerate CASCADE;" + ddl + rows);
+        test::SQL_PROBE(connection).update(ddl + rows);
         connection.disconnect();
     }
 

@@ -10,25 +10,11 @@
 #include "support/service_stack.hpp"
 #include "support/sql_probe.hpp"
 #include "support/test_configuration.hpp"
+#include "support/test_schema.hpp"
 
 namespace ewf {
 namespace {
 
-// DROP and CREATE of each table, as the schema makes it.
-std::string tables_ddl(std::initializer_list<const char*> tables) {
-    std::ifstream in(std::string(EWF_SOURCE_DIR) + "/db/schema.sql");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string schema = text.str();
-    std::string result;
-    for (const char* table : tables) {
-        const std::size_t begin = schema.find(std::string("CREATE TABLE ") + table + " (");
-        if (begin == std::string::npos) return "";
-        result += std::string("DROP TABLE IF EXISTS ") + table + " CASCADE;" +
-                  schema.substr(begin, schema.find(';', begin) + 1 - begin);
-    }
-    return result;
-}
 
 class ReferenceRestTest : public ::testing::Test {
 protected:
@@ -48,7 +34,7 @@ protected:
     }
 
     static void recreate_tables(const std::string& rows) {
-        const std::string ddl = tables_ddl({"company", "distribution_company", "branch", "consumption_sector",
+        const std::string ddl = test::schema_tables_ddl({"company", "distribution_company", "branch", "consumption_sector",
                                             "electricity_rate"});
         ASSERT_FALSE(ddl.empty());
         DB_CONNECTION& connection = APP_CONFIGURATION::app_instance().db_connection();

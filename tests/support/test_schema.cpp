@@ -1,5 +1,8 @@
 #include "support/test_schema.hpp"
 
+#include <fstream>
+#include <sstream>
+
 #include "support/sql_probe.hpp"
 
 namespace ewf::test {
@@ -17,6 +20,26 @@ void recreate_test_tables(DB_CONNECTION& connection) {
         " a_kind_id bigint);"
         "CREATE TABLE tag (id serial PRIMARY KEY, label text);"
         "CREATE TABLE test_company_tag (test_company_id bigint, test_tag_id bigint)");
+}
+
+std::string db_file_statement(const std::string& file, const std::string& start) {
+    std::ifstream in(std::string(EWF_SOURCE_DIR) + "/db/" + file);
+    std::stringstream content;
+    content << in.rdbuf();
+    const std::string text = content.str();
+    const std::size_t begin = text.find(start);
+    if (begin == std::string::npos) return "";
+    return text.substr(begin, text.find(';', begin) + 1 - begin);
+}
+
+std::string schema_tables_ddl(std::initializer_list<const char*> tables) {
+    std::string ddl;
+    for (const char* table : tables) {
+        std::string create = db_file_statement("schema.sql", std::string("CREATE TABLE ") + table + " (");
+        if (create.empty()) return "";
+        ddl += std::string("DROP TABLE IF EXISTS ") + table + " CASCADE;" + create;
+    }
+    return ddl;
 }
 
 }  // namespace ewf::test
