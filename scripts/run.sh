@@ -46,9 +46,14 @@ pg_init "$STATE/pg"
 PG_PORT=$(free_port 55432)
 pg_start "$STATE/pg" "$PG_PORT"
 pg_ensure_database "$STATE/pg" "$PG_PORT" "$DB" "$ROLE" "$DB_PASSWORD"
-# A cluster kept from an earlier run keeps its rows; a new one gets the schema and samples.
-if [ -z "$(pg_sql "$STATE/pg" "$PG_PORT" "$DB" -tA -c "SELECT 1 FROM pg_namespace WHERE nspname = 'dev'")" ]; then
+# A cluster kept from an earlier run keeps its rows while the schema files are unchanged; when
+# they changed, the dev schema is made anew from them (with the sample rows).
+SCHEMA_SUM=$(cat "$EWF_ROOT/db/schema.sql" "$EWF_ROOT/db/sample_data.sql" | sha256sum | cut -d' ' -f1)
+if [ -z "$(pg_sql "$STATE/pg" "$PG_PORT" "$DB" -tA -c "SELECT 1 FROM pg_namespace WHERE nspname = 'dev'")" ] ||
+   [ "$(cat "$STATE/schema.sum" 2>/dev/null)" != "$SCHEMA_SUM" ]; then
+  log "loading the dev schema and sample rows"
   pg_load_schema "$STATE/pg" "$PG_PORT" "$DB" "$ROLE" dev "$EWF_ROOT/db/sample_data.sql"
+  echo "$SCHEMA_SUM" >"$STATE/schema.sum"
 fi
 odbc_write "$STATE/odbc" "$DSN" "$PG_PORT" "$DB"
 odbc_env "$STATE/odbc"
