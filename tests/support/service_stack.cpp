@@ -115,13 +115,17 @@ void SERVICE_STACK::start_nginx() {
 }
 
 void SERVICE_STACK::stop_nginx() {
-    std::filesystem::path pid_file = nginx_dir_ / "nginx.pid";
-    std::string pid = read_text_file(pid_file);
-    if (pid.empty()) return;
-    ::kill(std::stoi(pid), SIGQUIT);
-    for (int i = 0; i < 200 && std::filesystem::exists(pid_file); ++i) {
+    std::string pid_text = read_text_file(nginx_dir_ / "nginx.pid");
+    if (pid_text.empty()) return;
+    // A fast shutdown (a graceful one can wait on connections forever); nginx removes its pid
+    // file once it has stopped, and a master that does not stop in time is killed.
+    const pid_t pid = std::stoi(pid_text);
+    const std::filesystem::path pid_file = nginx_dir_ / "nginx.pid";
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 300 && std::filesystem::exists(pid_file); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    if (std::filesystem::exists(pid_file)) ::kill(pid, SIGKILL);
 }
 
 HTTP_ANSWER SERVICE_STACK::request(const std::string& method, const std::string& target, const std::string& body,
