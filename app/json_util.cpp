@@ -14,13 +14,6 @@ const DATE_TIME_FORMAT& offsets_date_format() {
     static const DATE_TIME_FORMAT format("yyyy-mm-dd");
     return format;
 }
-
-// A number's JSON text read as a 32-bit integer, as "60" or "-180" (not "60.0" or "\"60\"").
-bool integer_32_from_json_text(const std::string& text, int& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && !text.empty();
-}
 }  // namespace
 
 const DATE_TIME_FORMAT& JSON_UTIL::api_date_format() {
@@ -62,12 +55,14 @@ std::vector<DATE_OFFSET> JSON_UTIL::timezone_offsets_array_to_list(std::string_v
         if (day_text == nullptr) continue;
         DATE day = offsets_date_format().parse_date(*day_text);
         const JSON_VALUE* offset = element.member("offset");
-        int minutes = 0;
-        if (offset == nullptr || !offset->is_number() || !integer_32_from_json_text(offset->literal(), minutes)) {
+        // A number's JSON text read as a 32-bit integer: "60" or "-180", not "60.0" or "\"60\"".
+        std::optional<std::int32_t> minutes;
+        if (offset != nullptr && offset->is_number()) minutes = ZEM_UTIL::integer_32_from_text(offset->literal());
+        if (!minutes) {
             logger().write_error("cannot parse offset from json object");
             check(false, "not_happening");
         }
-        offsets.push_back(DATE_OFFSET::make_from_date(day, minutes));
+        offsets.push_back(DATE_OFFSET::make_from_date(day, *minutes));
     }
     ensure(offsets.size() >= 2, "valid_result");
     return offsets;

@@ -1,5 +1,7 @@
 #include "app/zem_util.hpp"
 
+#include <charconv>
+
 #include "app/date_offset.hpp"
 #include "platform/core/contract.hpp"
 #include "platform/text/regex_matcher.hpp"
@@ -38,6 +40,14 @@ std::string ZEM_UTIL::iterable_to_string(const std::vector<std::string>& items) 
         text += "\n";
     }
     return text;
+}
+
+std::optional<std::int32_t> ZEM_UTIL::integer_32_from_text(std::string_view text) {
+    std::int32_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
 }
 
 bool ZEM_UTIL::match_regex(std::string_view text, std::string_view pattern) {

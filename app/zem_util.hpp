@@ -1,5 +1,7 @@
 #pragma once
 #include <concepts>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,9 @@ public:
     }
 
     static bool never_both(bool a, bool b) { return !(a && b); }
+
+    // The whole text as a decimal integer of the signed 32-bit range ("7", "-3"); none otherwise.
+    static std::optional<std::int32_t> integer_32_from_text(std::string_view text);
 
     // Case-insensitive search; "^" and "$" tie the match to the text's ends.
     static bool match_regex(std::string_view text, std::string_view pattern);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "app/zem_util.hpp"
 #include "persistence/sql/composed_sql_query.hpp"
 #include "persistence/sql/field_constraint.hpp"
 #include "persistence/sql/string_sql_query.hpp"
@@ -16,15 +17,6 @@ namespace {
 
 const std::string parent_column(ENUMERATE::category_foreign_key_field_name);
 const std::string key_column(PK_DB_ENTITY::primary_key_field_name);
-
-// The platform's integer test: a decimal integer in the signed 32-bit range.
-std::optional<std::int32_t> integer_32(const std::string& text) {
-    std::int32_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
-}
 
 bool calls_without_arguments(const REST_REQUEST& request, std::string_view feature) {
     return request.request_feature()->name() == feature && !request.request_feature()->has_arguments();
@@ -149,7 +141,7 @@ std::int32_t ENUMERATE_DB_SERVICE::key_argument(REST_REQUEST& a_rest_request, st
                                                 bool identity_items) {
     require(a_rest_request.has_request_feature(), "a_rest_request.has_request_feature");
     require(calls_with_one_argument(a_rest_request, feature_name), "valid_arguments");
-    const std::optional<std::int32_t> key = integer_32(first_argument(a_rest_request));
+    const std::optional<std::int32_t> key = ZEM_UTIL::integer_32_from_text(first_argument(a_rest_request));
     require(key.has_value() && *key > 0, "second_argument_is_integer");
     if (identity_items) require(!linked_items().object_comparison(), "not items.object_comparison");
     return *key;

@@ -32,13 +32,6 @@ const JSON_VALUE* get_all_member(const JSON_VALUE& body, std::string_view name) 
 std::string printed_item(const JSON_VALUE& item) {
     return std::string(json_kind_name(item.kind())) + ":" + to_json_text(item);
 }
-
-// The platform's integer test: a decimal integer in the signed 32-bit range.
-bool is_integer_32(const std::string& text) {
-    std::int32_t value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && ec == std::errc() && ptr == text.data() + text.size();
-}
 }  // namespace
 
 std::shared_ptr<REST_REQUEST> REST_REQUEST::make(const WSF_REQUEST& request, ENTITY_REF calling_entity) {
@@ -152,7 +145,7 @@ bool REST_REQUEST::has_primary_key_parameter() const { return request_->path_par
 
 bool REST_REQUEST::has_valid_primary_key() const {
     require(!request_->path_info().empty(), "valid_request");
-    return has_primary_key_parameter() && is_integer_32(*request_->path_parameter("id"));
+    return has_primary_key_parameter() && ZEM_UTIL::integer_32_from_text(*request_->path_parameter("id")).has_value();
 }
 
 std::int64_t REST_REQUEST::primary_key() const {
