@@ -2,7 +2,7 @@
 // fixed path, test executables read one of their own.
 #include <string_view>
 
-#include "app/app_configuration.hpp"
+#include "base/app_configuration.hpp"
 
 namespace ewf {
 std::string_view configuration_file_location() { return EWF_CONFIGURATION_PATH; }

@@ -1,25 +1,8 @@
-// The routed entity types of the service, in the order of their handlers and routes.
+// The service routes its own entity types.
 #include "app/routed_entity_type.hpp"
-#include "reference/branch.hpp"
-#include "reference/company.hpp"
-#include "reference/consumption_sector.hpp"
-#include "reference/distribution_company.hpp"
-#include "reference/electricity_rate.hpp"
-#include "reference/enumerate.hpp"
-#include "reference/enumerate_db_service.hpp"
 
 namespace ewf {
 
-const std::vector<ROUTED_ENTITY_TYPE>& routed_entity_types() {
-    static const std::vector<ROUTED_ENTITY_TYPE> types = {
-        {&COMPANY::descriptor(), nullptr},
-        {&BRANCH::descriptor(), nullptr},
-        {&CONSUMPTION_SECTOR::descriptor(), nullptr},
-        {&DISTRIBUTION_COMPANY::descriptor(), nullptr},
-        {&ELECTRICITY_RATE::descriptor(), nullptr},
-        {&ENUMERATE::descriptor(), &make_enumerate_db_service},
-    };
-    return types;
-}
+const std::vector<ROUTED_ENTITY_TYPE>& routed_entity_types() { return service_entity_types(); }
 
 }  // namespace ewf

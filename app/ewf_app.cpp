@@ -1,6 +1,6 @@
 #include "app/ewf_app.hpp"
 
-#include "app/app_configuration.hpp"
+#include "base/app_configuration.hpp"
 #include "app/ewf_app_execution.hpp"
 #include "platform/web/wsf_fcgi_connector.hpp"
 #include "platform/web/wsf_service_loop.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "app/loggable.hpp"
+#include "base/loggable.hpp"
 
 namespace ewf {
 

@@ -2,9 +2,9 @@
 
 #include <iostream>
 
-#include "app/app_configuration.hpp"
+#include "base/app_configuration.hpp"
 #include "app/routed_entity_type.hpp"
-#include "app/zem_environment.hpp"
+#include "persistence/services/zem_environment.hpp"
 #include "persistence/connection/db_connection.hpp"
 #include "rest/zem_handler.hpp"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/loggable.hpp"
+#include "base/loggable.hpp"
 #include "platform/web/wsf_execution.hpp"
 #include "platform/web/wsf_filter.hpp"
 #include "platform/web/wsf_router.hpp"

@@ -13,7 +13,10 @@ struct ROUTED_ENTITY_TYPE {
     DB_SERVICE_REF (*make_dedicated_service)(DB_CONNECTION& connection) = nullptr;
 };
 
-// Compiled into each executable: the service's own table, or a test table in test builds.
+// The service's entity types: the one place where a type is registered for routing.
+const std::vector<ROUTED_ENTITY_TYPE>& service_entity_types();
+
+// Compiled into each executable: the service's table above, or a test table in test builds.
 const std::vector<ROUTED_ENTITY_TYPE>& routed_entity_types();
 
 }  // namespace ewf

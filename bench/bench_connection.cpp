@@ -13,7 +13,7 @@
 #include <string>
 #include <variant>
 
-#include "app/app_configuration.hpp"
+#include "base/app_configuration.hpp"
 #include "persistence/connection/db_connection.hpp"
 #include "support/sql_probe.hpp"
 #include "support/test_configuration.hpp"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <optional>
 
-#include "app/zem_util.hpp"
+#include "base/zem_util.hpp"
 #include "persistence/sql/composed_sql_query.hpp"
 #include "persistence/sql/field_constraint.hpp"
 #include "persistence/sql/string_sql_query.hpp"

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "app/zem_environment.hpp"
-#include "app/zem_util.hpp"
+#include "persistence/services/zem_environment.hpp"
+#include "base/zem_util.hpp"
 #include "persistence/entities/pk_db_entity.hpp"
 #include "persistence/entities/related_pk_db_entity.hpp"
 #include "persistence/sql/field_constraint.hpp"

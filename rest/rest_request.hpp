@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/fallible.hpp"
+#include "base/fallible.hpp"
 #include "persistence/entities/db_entity.hpp"
 #include "persistence/sql/db_request.hpp"
 #include "platform/json/json_value.hpp"

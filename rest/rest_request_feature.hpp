@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/fallible.hpp"
+#include "base/fallible.hpp"
 #include "platform/json/json_value.hpp"
 
 namespace ewf {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "app/loggable.hpp"
-#include "app/zem_environment.hpp"
+#include "base/loggable.hpp"
+#include "persistence/services/zem_environment.hpp"
 #include "persistence/services/db_service.hpp"
 #include "platform/web/wsf_filter.hpp"
 #include "platform/web/wsf_resource_handler_helper.hpp"

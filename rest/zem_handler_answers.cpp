@@ -1,5 +1,5 @@
 // The answers of a resource handler: one writer of success answers, one of error answers.
-#include "app/zem_error.hpp"
+#include "base/zem_error.hpp"
 #include "platform/core/contract.hpp"
 #include "platform/web/wsf_header.hpp"
 #include "platform/web/wsf_request.hpp"

@@ -1,5 +1,5 @@
 // The method routines of a resource handler: one service operation, one answer.
-#include "app/zem_util.hpp"
+#include "base/zem_util.hpp"
 #include "persistence/entities/related_pk_db_entity.hpp"
 #include "persistence/relationships/many_to_one.hpp"
 #include "persistence/relationships/one_to_many.hpp"

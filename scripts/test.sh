@@ -9,6 +9,8 @@ source "$EWF_ROOT/scripts/lib/test_stack.sh"
 
 [ "$(id -u)" = 0 ] || die "run as root (packages, and PostgreSQL runs as the postgres user)"
 install_packages
+log "checking include layers"
+bash "$EWF_ROOT/scripts/check_layers.sh"
 
 # Test builds read their configuration from the build tree, never from /etc.
 build_for_tests() {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/app_configuration.hpp"
+#include "base/app_configuration.hpp"
 #include "platform/core/contract.hpp"
 #include "platform/odbc/odbc_change.hpp"
 
@@ -96,6 +96,18 @@ std::string DB_CONNECTION::out() const {
                        " connected:" + (is_connected() ? "True" : "False");
     ensure(!text.empty(), "out_not_void");
     return text;
+}
+
+DB_CONNECTION& APP_CONFIGURATION::db_connection() {
+    if (!db_connection_) {
+        // Stored only once connected: a failed first connect leaves nothing behind.
+        auto connection = std::make_shared<DB_CONNECTION>();
+        connection->connect();
+        db_connection_ = std::move(connection);
+    } else if (!db_connection_->is_connected()) {
+        db_connection_->connect();
+    }
+    return *db_connection_;
 }
 
 }  // namespace ewf

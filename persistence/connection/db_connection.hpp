@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/fallible.hpp"
+#include "base/fallible.hpp"
 #include "platform/odbc/odbc_application.hpp"
 #include "platform/odbc/odbc_session_control.hpp"
 

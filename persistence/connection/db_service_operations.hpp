@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/fallible.hpp"
+#include "base/fallible.hpp"
 #include "persistence/connection/db_connection.hpp"
 #include "platform/odbc/odbc_change.hpp"
 #include "platform/odbc/odbc_row_action.hpp"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/json_util.hpp"
+#include "base/json_util.hpp"
 #include "persistence/entities/field_value_text.hpp"
 #include "persistence/values/randomizer.hpp"
 #include "persistence/values/zem_type_converter.hpp"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/fallible.hpp"
+#include "base/fallible.hpp"
 #include "persistence/entities/entity_type.hpp"
 #include "persistence/entities/fields_mapping.hpp"
 #include "persistence/entities/json_zem_entity.hpp"

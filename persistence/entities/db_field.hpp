@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "app/loggable.hpp"
+#include "base/loggable.hpp"
 #include "persistence/entities/field_kind.hpp"
 #include "persistence/values/field_value.hpp"
 

@@ -1,6 +1,6 @@
 #include "persistence/entities/entity_type.hpp"
 
-#include "app/zem_util.hpp"
+#include "base/zem_util.hpp"
 
 namespace ewf {
 

@@ -1,6 +1,6 @@
 #include "persistence/entities/field_value_text.hpp"
 
-#include "app/json_util.hpp"
+#include "base/json_util.hpp"
 #include "persistence/values/real_text.hpp"
 #include "platform/json/json_writer.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/fallible.hpp"
+#include "base/fallible.hpp"
 #include "persistence/entities/db_entity.hpp"
 #include "persistence/entities/entity_type.hpp"
 

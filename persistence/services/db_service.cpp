@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "app/app_configuration.hpp"
+#include "base/app_configuration.hpp"
 #include "persistence/entities/field_value_text.hpp"
 #include "persistence/entities/pk_db_entity.hpp"
 #include "persistence/entities/related_db_entity.hpp"

@@ -1,10 +1,10 @@
-// The named features of a service: "selected", and keeping a feature's result.
+// The named features of a service: "selected", and keeping a feature's result. Calling a
+// feature reads a REST request: that operation is defined with the request (rest/).
 #include <charconv>
 
-#include "app/app_configuration.hpp"
+#include "base/app_configuration.hpp"
 #include "persistence/services/db_service.hpp"
 #include "platform/core/contract.hpp"
-#include "rest/rest_request.hpp"
 
 namespace ewf {
 
@@ -23,16 +23,6 @@ ENTITY_REF DB_SERVICE::selected(REST_REQUEST&) {
         load_from_primary_key(key);
     }
     return has_error() ? nullptr : item();
-}
-
-void DB_SERVICE::call_associated_feature(REST_REQUEST& request) {
-    require([&] {
-        return request.request_feature().has_value() && callable_features().count(request.request_feature()->name()) == 1;
-    }, "feature_given_from_post_exists");
-    logger().write_debug("call_associated_feature->" + request.out());
-    const std::string& name = request.request_feature()->name();
-    FEATURE_RESULT result = callable_features().find(name)->second(request);
-    keep_feature_result(name, std::move(result));
 }
 
 void DB_SERVICE::keep_feature_result(const std::string& name, FEATURE_RESULT result) {

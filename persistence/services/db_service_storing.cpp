@@ -2,8 +2,8 @@
 // that its relationships call for.
 #include <strings.h>
 
-#include "app/zem_environment.hpp"
-#include "app/zem_util.hpp"
+#include "persistence/services/zem_environment.hpp"
+#include "base/zem_util.hpp"
 #include "persistence/entities/pk_db_entity.hpp"
 #include "persistence/entities/related_pk_db_entity.hpp"
 #include "persistence/relationships/identifiable.hpp"
@@ -17,7 +17,6 @@
 #include "persistence/sql/string_sql_update.hpp"
 #include "persistence/values/zem_type_converter.hpp"
 #include "platform/core/contract.hpp"
-#include "rest/rest_request.hpp"
 
 namespace ewf {
 
@@ -39,10 +38,6 @@ std::string joined(const std::vector<std::string>& parts, const std::string& sep
 
 bool DB_SERVICE::valid_item_for_insert_or_update() const {
     return item_ && (item_->valid_for_insert() || item_->valid_for_update());
-}
-
-void DB_SERVICE::create_or_update_entity(REST_REQUEST& request) {
-    create_or_update_entity_from_json(request.request_data());
 }
 
 void DB_SERVICE::create_or_update_entity_from_json(std::string_view json_text) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/loggable.hpp"
+#include "base/loggable.hpp"
 
 namespace ewf {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/loggable.hpp"
+#include "base/loggable.hpp"
 #include "persistence/relationships/relationship.hpp"
 #include "persistence/sql/constrained.hpp"
 #include "persistence/sql/order_clause.hpp"

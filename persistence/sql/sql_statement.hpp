@@ -3,7 +3,7 @@
 // every `to_sql`, by plain concatenation (there are no bind parameters).
 #include <string>
 
-#include "app/loggable.hpp"
+#include "base/loggable.hpp"
 #include "persistence/entities/db_entity.hpp"
 
 namespace ewf {

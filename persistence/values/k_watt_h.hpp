@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/loggable.hpp"
+#include "base/loggable.hpp"
 #include "persistence/values/electrical_value.hpp"
 #include "persistence/values/randomable.hpp"
 

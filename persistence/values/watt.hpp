@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/loggable.hpp"
+#include "base/loggable.hpp"
 #include "persistence/values/electrical_value.hpp"
 #include "persistence/values/randomable.hpp"
 

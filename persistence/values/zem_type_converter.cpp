@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/json_util.hpp"
+#include "base/json_util.hpp"
 #include "persistence/values/real_text.hpp"
 #include "platform/core/contract.hpp"
 

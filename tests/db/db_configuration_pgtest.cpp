@@ -1,7 +1,7 @@
 // Every database test process reads this suite's own configuration: the stack's data source.
 #include <gtest/gtest.h>
 
-#include "app/app_configuration.hpp"
+#include "base/app_configuration.hpp"
 #include "support/db_test_stack.hpp"
 #include "support/test_configuration.hpp"
 

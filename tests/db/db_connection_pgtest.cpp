@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_configuration.hpp"
+#include "base/app_configuration.hpp"
 #include "support/contract_expect.hpp"
 #include "support/log_capture.hpp"
 #include "support/sql_probe.hpp"

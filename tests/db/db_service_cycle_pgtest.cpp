@@ -1,7 +1,7 @@
 // One load/store cycle, run for every test entity type.
 #include <gtest/gtest.h>
 
-#include "app/app_configuration.hpp"
+#include "base/app_configuration.hpp"
 #include "persistence/entities/pk_db_entity.hpp"
 #include "persistence/services/db_service.hpp"
 #include "platform/json/json_writer.hpp"

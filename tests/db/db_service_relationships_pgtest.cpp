@@ -1,12 +1,12 @@
 // Loads and stores that go through relationships, on the test entity types.
 #include <gtest/gtest.h>
 
-#include "app/app_configuration.hpp"
+#include "base/app_configuration.hpp"
 #include "persistence/entities/pk_db_entity.hpp"
 #include "persistence/relationships/one_to_many.hpp"
 #include "persistence/relationships/one_to_many_join.hpp"
 #include "persistence/relationships/to_one.hpp"
-#include "app/zem_environment.hpp"
+#include "persistence/services/zem_environment.hpp"
 #include "platform/web/wsf_request.hpp"
 #include "rest/rest_request.hpp"
 #include "persistence/services/db_service.hpp"

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/app_configuration.hpp"
-#include "app/zem_environment.hpp"
+#include "base/app_configuration.hpp"
+#include "persistence/services/zem_environment.hpp"
 #include "platform/web/wsf_request.hpp"
 #include "reference/db_constants.hpp"
 #include "reference/enumerate.hpp"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/app_configuration.hpp"
-#include "app/zem_environment.hpp"
+#include "base/app_configuration.hpp"
+#include "persistence/services/zem_environment.hpp"
 #include "persistence/services/db_service.hpp"
 #include "persistence/sql/db_request.hpp"
 #include "reference/branch.hpp"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/app_configuration.hpp"
+#include "base/app_configuration.hpp"
 #include "persistence/values/zem_type_converter.hpp"
 #include "support/contract_expect.hpp"
 #include "support/sql_probe.hpp"

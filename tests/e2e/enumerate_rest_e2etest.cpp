@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/app_configuration.hpp"
+#include "base/app_configuration.hpp"
 #include "support/db_test_stack.hpp"
 #include "support/service_stack.hpp"
 #include "support/sql_probe.hpp"

@@ -3,7 +3,7 @@
 
 #include <regex>
 
-#include "app/app_configuration.hpp"
+#include "base/app_configuration.hpp"
 #include "support/db_test_stack.hpp"
 #include "support/service_stack.hpp"
 #include "support/test_configuration.hpp"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/zem_logger.hpp"
+#include "base/zem_logger.hpp"
 
 namespace ewf::test {
 

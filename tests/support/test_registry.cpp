@@ -1,6 +1,6 @@
 #include "support/test_registry.hpp"
 
-#include "app/zem_environment.hpp"
+#include "persistence/services/zem_environment.hpp"
 #include "support/test_entities.hpp"
 
 namespace ewf::test {

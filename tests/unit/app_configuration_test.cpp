@@ -1,4 +1,4 @@
-#include "app/app_configuration.hpp"
+#include "base/app_configuration.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

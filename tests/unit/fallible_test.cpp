@@ -1,4 +1,4 @@
-#include "app/fallible.hpp"
+#include "base/fallible.hpp"
 
 #include <gtest/gtest.h>
 

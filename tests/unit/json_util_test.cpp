@@ -1,8 +1,8 @@
-#include "app/json_util.hpp"
+#include "base/json_util.hpp"
 
 #include <gtest/gtest.h>
 
-#include "app/zem_util.hpp"
+#include "base/zem_util.hpp"
 #include "support/contract_expect.hpp"
 #include "support/log_capture.hpp"
 

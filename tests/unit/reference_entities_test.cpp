@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/json_util.hpp"
+#include "base/json_util.hpp"
 #include "persistence/relationships/identifiable_many_to_one.hpp"
 #include "persistence/relationships/one_to_many.hpp"
 #include "platform/time/date_time.hpp"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/zem_environment.hpp"
+#include "persistence/services/zem_environment.hpp"
 #include "persistence/relationships/identifiable.hpp"
 #include "platform/json/json_parser.hpp"
 #include "platform/web/wsf_request.hpp"

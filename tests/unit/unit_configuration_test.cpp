@@ -2,7 +2,7 @@
 // this suite's own path: write a valid one before any test runs.
 #include <gtest/gtest.h>
 
-#include "app/app_configuration.hpp"
+#include "base/app_configuration.hpp"
 #include "support/test_configuration.hpp"
 
 namespace ewf {

@@ -1,4 +1,4 @@
-#include "app/zem_logger.hpp"
+#include "base/zem_logger.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/app_configuration.hpp"
-#include "app/loggable.hpp"
+#include "base/app_configuration.hpp"
+#include "base/loggable.hpp"
 #include "support/contract_expect.hpp"
 
 namespace ewf {

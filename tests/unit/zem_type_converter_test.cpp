@@ -5,7 +5,7 @@
 #include <functional>
 #include <limits>
 
-#include "app/json_util.hpp"
+#include "base/json_util.hpp"
 #include "platform/json/json_parser.hpp"
 #include "support/contract_expect.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/zem_util.hpp"
+#include "base/zem_util.hpp"
 
 #include <gtest/gtest.h>
 

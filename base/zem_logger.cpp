@@ -1,11 +1,11 @@
-#include "app/zem_logger.hpp"
+#include "base/zem_logger.hpp"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 
-#include "app/app_configuration.hpp"
+#include "base/app_configuration.hpp"
 #include "platform/core/contract.hpp"
 
 namespace ewf {

@@ -1,4 +1,4 @@
-#include "app/zem_environment.hpp"
+#include "persistence/services/zem_environment.hpp"
 
 #include "persistence/services/db_service.hpp"
 #include "platform/core/contract.hpp"

@@ -1,4 +1,4 @@
-#include "app/zem_error.hpp"
+#include "base/zem_error.hpp"
 
 #include "platform/core/contract.hpp"
 

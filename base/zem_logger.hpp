@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/terminal_string.hpp"
+#include "base/terminal_string.hpp"
 #include "platform/log/log_priority.hpp"
 #include "platform/log/log_writer.hpp"
 

@@ -62,6 +62,7 @@ public:
     static constexpr bool trace_enabled = true;
 
     // The process's connection: made on first use, connected whenever it is handed out.
+    // Defined with DB_CONNECTION (persistence), so that this layer knows nothing of it.
     DB_CONNECTION& db_connection();
 
     ~APP_CONFIGURATION();
@@ -87,7 +88,8 @@ private:
     std::string application_environment_{dev_environment_name};
     std::string log_file_path_;
     std::string configuration_file_path_;
-    std::unique_ptr<DB_CONNECTION> db_connection_;
+    // Shared: its deleter is fixed where the connection is made, where the type is complete.
+    std::shared_ptr<DB_CONNECTION> db_connection_;
     bool application_environment_is_setted_ = false;
     int application_port_ = 0;
 };

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/loggable.hpp"
+#include "base/loggable.hpp"
 
 namespace ewf {
 

@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/date_offset.hpp"
-#include "app/loggable.hpp"
+#include "base/date_offset.hpp"
+#include "base/loggable.hpp"
 #include "platform/time/date.hpp"
 #include "platform/time/date_time.hpp"
 #include "platform/time/date_time_format.hpp"

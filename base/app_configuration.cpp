@@ -1,4 +1,4 @@
-#include "app/app_configuration.hpp"
+#include "base/app_configuration.hpp"
 
 #include <charconv>
 #include <cstdio>
@@ -8,8 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "app/zem_logger.hpp"
-#include "persistence/connection/db_connection.hpp"
+#include "base/zem_logger.hpp"
 #include "platform/core/contract.hpp"
 #include "platform/json/json_parser.hpp"
 #include "platform/json/json_writer.hpp"
@@ -227,22 +226,6 @@ bool APP_CONFIGURATION::is_prod() const { return current_db_schema() == prod_env
 bool APP_CONFIGURATION::is_test() const { return current_db_schema() == test_environment_name; }
 bool APP_CONFIGURATION::is_development() const { return current_db_schema() == dev_environment_name; }
 
-}  // namespace ewf
-
-namespace ewf {
-
 APP_CONFIGURATION::~APP_CONFIGURATION() = default;
-
-DB_CONNECTION& APP_CONFIGURATION::db_connection() {
-    if (!db_connection_) {
-        // Stored only once connected: a failed first connect leaves nothing behind.
-        auto connection = std::make_unique<DB_CONNECTION>();
-        connection->connect();
-        db_connection_ = std::move(connection);
-    } else if (!db_connection_->is_connected()) {
-        db_connection_->connect();
-    }
-    return *db_connection_;
-}
 
 }  // namespace ewf

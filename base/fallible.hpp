@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/loggable.hpp"
-#include "app/zem_error.hpp"
+#include "base/loggable.hpp"
+#include "base/zem_error.hpp"
 
 namespace ewf {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/loggable.hpp"
+#include "base/loggable.hpp"
 #include "persistence/entities/db_entity.hpp"
 #include "persistence/entities/entity_type.hpp"
 

@@ -1,8 +1,8 @@
-#include "app/zem_util.hpp"
+#include "base/zem_util.hpp"
 
 #include <charconv>
 
-#include "app/date_offset.hpp"
+#include "base/date_offset.hpp"
 #include "platform/core/contract.hpp"
 #include "platform/text/regex_matcher.hpp"
 #include "platform/time/date_time.hpp"

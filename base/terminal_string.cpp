@@ -1,4 +1,4 @@
-#include "app/terminal_string.hpp"
+#include "base/terminal_string.hpp"
 
 #include "platform/core/contract.hpp"
 

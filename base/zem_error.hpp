@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/loggable.hpp"
+#include "base/loggable.hpp"
 #include "platform/json/json_value.hpp"
 
 namespace ewf {

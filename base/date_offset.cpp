@@ -1,4 +1,4 @@
-#include "app/date_offset.hpp"
+#include "base/date_offset.hpp"
 
 #include "platform/core/contract.hpp"
 

@@ -1,6 +1,6 @@
-#include "app/fallible.hpp"
+#include "base/fallible.hpp"
 
-#include "app/zem_util.hpp"
+#include "base/zem_util.hpp"
 #include "platform/core/contract.hpp"
 
 namespace ewf {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/zem_logger.hpp"
+#include "base/zem_logger.hpp"
 
 namespace ewf {
 

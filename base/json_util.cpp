@@ -1,8 +1,8 @@
-#include "app/json_util.hpp"
+#include "base/json_util.hpp"
 
 #include <charconv>
 
-#include "app/zem_util.hpp"
+#include "base/zem_util.hpp"
 #include "platform/core/contract.hpp"
 #include "platform/json/json_parser.hpp"
 
