@@ -5,5 +5,7 @@
 #include "base/app_configuration.hpp"
 
 namespace ewf {
-std::string_view configuration_file_location() { return EWF_CONFIGURATION_PATH; }
+std::string_view configuration_file_location() {
+    return EWF_CONFIGURATION_PATH;
+}
 }  // namespace ewf

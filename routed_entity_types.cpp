@@ -3,6 +3,8 @@
 
 namespace ewf {
 
-const std::vector<ROUTED_ENTITY_TYPE>& routed_entity_types() { return service_entity_types(); }
+const std::vector<ROUTED_ENTITY_TYPE>& routed_entity_types() {
+    return service_entity_types();
+}
 
 }  // namespace ewf

@@ -1,7 +1,7 @@
 #include "app/ewf_app.hpp"
 
-#include "base/app_configuration.hpp"
 #include "app/ewf_app_execution.hpp"
+#include "base/app_configuration.hpp"
 #include "platform/web/wsf_fcgi_connector.hpp"
 #include "platform/web/wsf_service_loop.hpp"
 

@@ -12,7 +12,7 @@ namespace ewf {
 using SERVICE_OPTIONS = std::map<std::string, std::variant<int, std::string>>;
 
 class EWF_APP : public LOGGABLE {
-public:
+  public:
     static void make_and_launch();
 
     std::string class_for_logger() const override { return "EWF_APP"; }
@@ -21,7 +21,7 @@ public:
     void initialize();
     void launch();
 
-private:
+  private:
     SERVICE_OPTIONS service_options_;
 };
 

@@ -2,10 +2,10 @@
 
 #include <iostream>
 
-#include "base/app_configuration.hpp"
 #include "app/routed_entity_type.hpp"
-#include "persistence/services/zem_environment.hpp"
+#include "base/app_configuration.hpp"
 #include "persistence/connection/db_connection.hpp"
+#include "persistence/services/zem_environment.hpp"
 #include "rest/zem_handler.hpp"
 
 #include "platform/core/contract.hpp"
@@ -63,8 +63,9 @@ void EWF_APP_EXECUTION::setup_router() {
                 : ZEM_HANDLER::make(*routed.type, *db_connection_, *router_);
         add_handler(handler);
     }
-    router_->handle_path_prefix("", std::make_shared<WSF_FILE_SYSTEM_HANDLER>("www", std::vector<std::string>{"index.html"}, true),
-                                WSF_REQUEST_METHODS().enable_get(), true);
+    router_->handle_path_prefix(
+        "", std::make_shared<WSF_FILE_SYSTEM_HANDLER>("www", std::vector<std::string>{"index.html"}, true),
+        WSF_REQUEST_METHODS().enable_get(), true);
 }
 
 void EWF_APP_EXECUTION::add_handler(const std::shared_ptr<ZEM_HANDLER>& handler) {
@@ -73,7 +74,9 @@ void EWF_APP_EXECUTION::add_handler(const std::shared_ptr<ZEM_HANDLER>& handler)
     ZEM_ENVIRONMENT::app_instance().add_db_service(handler->db_service());
 }
 
-void EWF_APP_EXECUTION::execute() { filter_->execute(request(), response()); }
+void EWF_APP_EXECUTION::execute() {
+    filter_->execute(request(), response());
+}
 
 void EWF_APP_EXECUTION::clean() {
     logger().write_debug("clean");

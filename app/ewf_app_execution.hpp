@@ -16,7 +16,7 @@ class DB_CONNECTION;
 class ZEM_HANDLER;
 
 class EWF_APP_EXECUTION : public WSF_EXECUTION, public LOGGABLE {
-public:
+  public:
     // Two-phase: the execution exists only once `initialize` has returned.
     static std::unique_ptr<EWF_APP_EXECUTION> make(WSF_REQUEST& request, WSF_RESPONSE& response);
     ~EWF_APP_EXECUTION() override;
@@ -31,7 +31,7 @@ public:
     WSF_FILTER* filter() const { return filter_.get(); }
     DB_CONNECTION* db_connection() const { return db_connection_; }
 
-protected:
+  protected:
     EWF_APP_EXECUTION(WSF_REQUEST& request, WSF_RESPONSE& response) : WSF_EXECUTION(request, response) {}
 
     void initialize();
@@ -40,7 +40,7 @@ protected:
     void setup_router();
     void add_handler(const std::shared_ptr<ZEM_HANDLER>& handler);
 
-private:
+  private:
     std::unique_ptr<WSF_ROUTER> router_;
     std::shared_ptr<WSF_FILTER> filter_;
     DB_CONNECTION* db_connection_ = nullptr;

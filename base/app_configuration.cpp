@@ -23,7 +23,9 @@ void report(const std::string& text) {
     std::fflush(stdout);
 }
 
-std::string true_false(bool value) { return value ? "True" : "False"; }
+std::string true_false(bool value) {
+    return value ? "True" : "False";
+}
 
 // A number setting as text: an integer literal by its digits, anything else by "%.17g".
 std::string number_text(const JSON_VALUE& number) {
@@ -101,7 +103,8 @@ void APP_CONFIGURATION::set_configuration_general_obj() {
             report("ERROR: could not read file '" + path + "'\n");
         } else {
             JSON_PARSER parser = JSON_PARSER::parse(text);
-            report("DEBUG:configuration_value->l_json_parser.is_valid:" + true_false(parser.is_valid()) + "\n");
+            report("DEBUG:configuration_value->l_json_parser.is_valid:" + true_false(parser.is_valid()) +
+                   "\n");
             if (parser.is_valid() && parser.root().is_object()) {
                 configuration_general_json_obj_ = std::make_unique<JSON_VALUE>(parser.take_root());
             } else {
@@ -114,9 +117,11 @@ void APP_CONFIGURATION::set_configuration_general_obj() {
 }
 
 void APP_CONFIGURATION::set_application_environment() {
-    require(configuration_general_json_obj_ != nullptr, "attached configuration_general_json_obj as l_conf_general_obj");
+    require(configuration_general_json_obj_ != nullptr,
+            "attached configuration_general_json_obj as l_conf_general_obj");
     const JSON_VALUE* current_system = configuration_general_json_obj_->member(current_system_json_key);
-    require(current_system != nullptr && current_system->is_object(), "attached {JSON_OBJECT} l_conf_general_obj");
+    require(current_system != nullptr && current_system->is_object(),
+            "attached {JSON_OBJECT} l_conf_general_obj");
     const std::string* environment = current_system->string_member(environment_json_key);
     if (environment == nullptr) {
         report("ERROR: set_application_environment " + std::string(current_system_json_key) +
@@ -125,10 +130,12 @@ void APP_CONFIGURATION::set_application_environment() {
     } else if (valid_application_environment(*environment)) {
         application_environment_ = *environment;
         application_environment_is_setted_ = true;
-        report("INFO: set_application_environment->Found argument environment:" + application_environment_ + "\n");
+        report("INFO: set_application_environment->Found argument environment:" + application_environment_ +
+               "\n");
     } else {
-        report("ERROR: set_application_environment->configuration argument:--" + std::string(environment_json_key) +
-               " is not a valid_application_environment:" + *environment + "\n");
+        report("ERROR: set_application_environment->configuration argument:--" +
+               std::string(environment_json_key) + " is not a valid_application_environment:" + *environment +
+               "\n");
         check(false, "False");
     }
     ensure(valid_application_environment(application_environment_),
@@ -165,7 +172,8 @@ void APP_CONFIGURATION::set_log_file_path() {
 
 const JSON_VALUE& APP_CONFIGURATION::environment_object() const {
     require(application_environment_is_setted_, "application_environment_is_setted");
-    require(configuration_general_json_obj_ != nullptr, "attached configuration_general_json_obj as l_conf_general_obj");
+    require(configuration_general_json_obj_ != nullptr,
+            "attached configuration_general_json_obj as l_conf_general_obj");
     const JSON_VALUE* settings = configuration_general_json_obj_->member(application_environment_);
     require(settings != nullptr && settings->is_object(), "attached {JSON_OBJECT} l_conf_general_obj");
     return *settings;
@@ -188,7 +196,8 @@ std::optional<std::string> APP_CONFIGURATION::configuration_value(std::string_vi
         check(false, "untreated_json_type");
     }
     // The password never reaches standard output.
-    if (key != datasource_password_key) report("DEBUG:Got value from json key:" + std::string(key) + "=" + text + "\n");
+    if (key != datasource_password_key)
+        report("DEBUG:Got value from json key:" + std::string(key) + "=" + text + "\n");
     return text;
 }
 
@@ -210,7 +219,8 @@ std::optional<std::string> APP_CONFIGURATION::selected_entity_primary_key(std::s
 }
 
 float APP_CONFIGURATION::vat() {
-    require([] { return app_instance().configuration_value("vat-value").has_value(); }, "attached app_instance");
+    require([] { return app_instance().configuration_value("vat-value").has_value(); },
+            "attached app_instance");
     std::string text = *app_instance().configuration_value("vat-value");
     std::optional<float> rate = parse_whole<float>(text);
     require(rate.has_value(), "represents_a_real");
@@ -222,9 +232,15 @@ const std::string& APP_CONFIGURATION::current_db_schema() const {
     return application_environment_;
 }
 
-bool APP_CONFIGURATION::is_prod() const { return current_db_schema() == prod_environment_name; }
-bool APP_CONFIGURATION::is_test() const { return current_db_schema() == test_environment_name; }
-bool APP_CONFIGURATION::is_development() const { return current_db_schema() == dev_environment_name; }
+bool APP_CONFIGURATION::is_prod() const {
+    return current_db_schema() == prod_environment_name;
+}
+bool APP_CONFIGURATION::is_test() const {
+    return current_db_schema() == test_environment_name;
+}
+bool APP_CONFIGURATION::is_development() const {
+    return current_db_schema() == dev_environment_name;
+}
 
 APP_CONFIGURATION::~APP_CONFIGURATION() = default;
 

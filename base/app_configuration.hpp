@@ -16,7 +16,7 @@ class DB_CONNECTION;
 std::string_view configuration_file_location();
 
 class APP_CONFIGURATION {
-public:
+  public:
     // The one instance, created on first use; a failed creation fails every later call too.
     static APP_CONFIGURATION& app_instance();
 
@@ -72,7 +72,7 @@ public:
     // Creation from a given file, for the one instance and for tests of its reports.
     static std::unique_ptr<APP_CONFIGURATION> make_from_file(std::string path);
 
-private:
+  private:
     APP_CONFIGURATION() = default;
     void default_create(std::string path);
     void set_configuration_general_obj();

@@ -6,7 +6,7 @@ namespace ewf {
 
 // The time-zone offset, in minutes, of one day of a chart series.
 class DATE_OFFSET {
-public:
+  public:
     static DATE_OFFSET make_from_date(const DATE& date, int minutes);
     static DATE_OFFSET make_from_date_time(const DATE_TIME& date_time, int minutes);
 
@@ -15,7 +15,7 @@ public:
     const DATE& date() const { return date_; }
     int offset() const { return offset_; }
 
-private:
+  private:
     DATE_OFFSET(const DATE& date, int minutes) : date_(date), offset_(minutes) {}
     DATE date_;
     int offset_;

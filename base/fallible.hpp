@@ -11,7 +11,7 @@ namespace ewf {
 // The recorded outcome of an object's last operation: an error or a success message,
 // never both, plus the warnings gathered on the way.
 class FALLIBLE : public LOGGABLE {
-public:
+  public:
     const std::vector<std::string>& warnings() const { return warnings_; }
     std::vector<std::string>& warnings() { return warnings_; }
     const ZEM_ERROR_REF& last_error() const { return last_error_; }
@@ -27,7 +27,7 @@ public:
 
     virtual std::string out() const;
 
-protected:
+  protected:
     FALLIBLE() = default;
     FALLIBLE(const FALLIBLE&) = default;
     FALLIBLE& operator=(const FALLIBLE&) = default;
@@ -42,7 +42,7 @@ protected:
     // Stores an error without the "set_last_error" log line (the error logged its creation).
     void assign_last_error(ZEM_ERROR_REF error);
 
-private:
+  private:
     std::vector<std::string> warnings_;
     ZEM_ERROR_REF last_error_;
     std::optional<std::string> last_success_message_;

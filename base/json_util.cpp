@@ -35,7 +35,9 @@ DATE_TIME JSON_UTIL::date_time_string_to_date_time(std::string_view text) const 
     return api_date_time_format().parse_date_time(text);
 }
 
-std::string JSON_UTIL::date_to_api_export(const DATE& date) const { return api_date_format().format(date); }
+std::string JSON_UTIL::date_to_api_export(const DATE& date) const {
+    return api_date_format().format(date);
+}
 
 std::string JSON_UTIL::date_time_to_api_export(const DATE_TIME& date_time) const {
     return api_date_time_format().format(date_time);
@@ -57,7 +59,8 @@ std::vector<DATE_OFFSET> JSON_UTIL::timezone_offsets_array_to_list(std::string_v
         const JSON_VALUE* offset = element.member("offset");
         // A number's JSON text read as a 32-bit integer: "60" or "-180", not "60.0" or "\"60\"".
         std::optional<std::int32_t> minutes;
-        if (offset != nullptr && offset->is_number()) minutes = ZEM_UTIL::integer_32_from_text(offset->literal());
+        if (offset != nullptr && offset->is_number())
+            minutes = ZEM_UTIL::integer_32_from_text(offset->literal());
         if (!minutes) {
             logger().write_error("cannot parse offset from json object");
             check(false, "not_happening");
@@ -74,7 +77,8 @@ DATE_TIME JSON_UTIL::shifted_by_offset_of_its_day(DATE_TIME date_time, std::stri
     return date_time.add_minutes(-minutes);
 }
 
-DATE_TIME JSON_UTIL::date_to_offsetted_date_time(std::string_view date_text, std::string_view offsets_json) const {
+DATE_TIME JSON_UTIL::date_to_offsetted_date_time(std::string_view date_text,
+                                                 std::string_view offsets_json) const {
     return shifted_by_offset_of_its_day(date_string_to_date_time(date_text), offsets_json);
 }
 

@@ -14,7 +14,7 @@ namespace ewf {
 // Dates and date-times in the API's text formats, and the per-day time-zone offsets
 // that chart series take beside their dates.
 class JSON_UTIL : public LOGGABLE {
-public:
+  public:
     std::string class_for_logger() const override { return "JSON_UTIL"; }
 
     static const DATE_TIME_FORMAT& api_date_format();       // "YYYY-[0]MM-[0]DD"
@@ -34,7 +34,7 @@ public:
     DATE_TIME date_time_to_offsetted_date_time(std::string_view date_time_text,
                                                std::string_view offsets_json) const;
 
-private:
+  private:
     DATE_TIME shifted_by_offset_of_its_day(DATE_TIME date_time, std::string_view offsets_json) const;
 };
 

@@ -7,7 +7,7 @@ namespace ewf {
 
 // Every class that logs: its lines carry its dynamic type name, generic parameters included.
 class LOGGABLE {
-public:
+  public:
     virtual ~LOGGABLE() = default;
 
     virtual std::string class_for_logger() const = 0;
@@ -15,7 +15,7 @@ public:
     // A new logger on every call, as log settings may change between calls.
     ZEM_LOGGER logger() const { return ZEM_LOGGER::make_from_class(class_for_logger()); }
 
-protected:
+  protected:
     LOGGABLE() = default;
     LOGGABLE(const LOGGABLE&) = default;
     LOGGABLE& operator=(const LOGGABLE&) = default;

@@ -5,10 +5,12 @@ namespace ewf {
 
 // A text wrapped in an ANSI colour sequence for terminals and log files.
 class TERMINAL_STRING {
-public:
+  public:
     explicit TERMINAL_STRING(std::string text) : text_(std::move(text)) {}
 
-    static bool valid_foreground_color(int color) { return color == 30 || color == 31 || color == 32 || color == 34; }
+    static bool valid_foreground_color(int color) {
+        return color == 30 || color == 31 || color == 32 || color == 34;
+    }
     static bool valid_modifier(int modifier) { return modifier == 1 || modifier == 4; }
 
     void set_foreground_color(int color);
@@ -18,7 +20,7 @@ public:
 
     std::string out() const;
 
-private:
+  private:
     std::string text_;
     int foreground_color_ = 0;
     int modifier_ = 0;

@@ -10,7 +10,7 @@
 namespace ewf {
 
 class ZEM_ERROR : public LOGGABLE {
-public:
+  public:
     const std::string& message() const { return message_; }
     std::string type() const { return class_for_logger(); }
     std::string out() const;
@@ -26,10 +26,10 @@ public:
         return error;
     }
 
-protected:
+  protected:
     ZEM_ERROR() = default;
 
-private:
+  private:
     void set_message(std::string message);
     std::string message_;
 };
@@ -37,19 +37,19 @@ private:
 using ZEM_ERROR_REF = std::shared_ptr<const ZEM_ERROR>;
 
 class ATTACHED_OBJECT_EXPECTED final : public ZEM_ERROR {
-public:
+  public:
     std::string class_for_logger() const override { return "ATTACHED_OBJECT_EXPECTED"; }
     int http_status_code() const override { return 500; }
 };
 
 class PARSE_ERROR final : public ZEM_ERROR {
-public:
+  public:
     std::string class_for_logger() const override { return "PARSE_ERROR"; }
     int http_status_code() const override { return 500; }
 };
 
 class INVALID_REQUEST final : public ZEM_ERROR {
-public:
+  public:
     std::string class_for_logger() const override { return "INVALID_REQUEST"; }
     int http_status_code() const override { return 400; }
 };
@@ -57,25 +57,25 @@ public:
 class DB_ERROR : public ZEM_ERROR {};
 
 class UPDATE_ERROR final : public DB_ERROR {
-public:
+  public:
     std::string class_for_logger() const override { return "UPDATE_ERROR"; }
     int http_status_code() const override { return 500; }
 };
 
 class ENTITY_NOT_FOUND final : public DB_ERROR {
-public:
+  public:
     std::string class_for_logger() const override { return "ENTITY_NOT_FOUND"; }
     int http_status_code() const override { return 400; }
 };
 
 class ODBC_ERROR final : public DB_ERROR {
-public:
+  public:
     std::string class_for_logger() const override { return "ODBC_ERROR"; }
     int http_status_code() const override { return 500; }
 };
 
 class INSERT_ERROR final : public DB_ERROR {
-public:
+  public:
     std::string class_for_logger() const override { return "INSERT_ERROR"; }
     int http_status_code() const override { return 500; }
 };

@@ -21,14 +21,19 @@ int colour_of(log_priority priority) {
         case log_priority::alert:
         case log_priority::critical:
         case log_priority::error:
-        case log_priority::warning: return 31;
-        case log_priority::information: return 32;
-        default: return 30;
+        case log_priority::warning:
+            return 31;
+        case log_priority::information:
+            return 32;
+        default:
+            return 30;
     }
 }
 }  // namespace
 
-void ZEM_LOGGER::set_observer(LOG_OUTPUT* output) { observer() = output; }
+void ZEM_LOGGER::set_observer(LOG_OUTPUT* output) {
+    observer() = output;
+}
 
 ZEM_LOGGER ZEM_LOGGER::make_from_class(std::string class_name) {
     ZEM_LOGGER logger(std::move(class_name));
@@ -42,7 +47,8 @@ ZEM_LOGGER ZEM_LOGGER::make_from_class(std::string class_name) {
     logger.set_level(APP_CONFIGURATION::app_instance().log_level());
     logger.register_writer(*logger.app_file_log_writer_);
     if (logger.app_file_log_writer_->has_error()) {
-        logger.write_emergency("Cannot open log file '" + APP_CONFIGURATION::app_instance().log_file_path() + "'\n");
+        logger.write_emergency("Cannot open log file '" + APP_CONFIGURATION::app_instance().log_file_path() +
+                               "'\n");
     }
     return logger;
 }
@@ -55,7 +61,8 @@ std::string ZEM_LOGGER::log_file_path() {
     std::error_code ignored;
     if (!std::filesystem::exists(parent, ignored)) std::filesystem::create_directories(parent, ignored);
     if (!std::filesystem::is_directory(parent, ignored) || ::access(parent.c_str(), W_OK) != 0) {
-        std::string warning = "WARN: " + configured + " parent directory is not writtable and cannot be created\n";
+        std::string warning =
+            "WARN: " + configured + " parent directory is not writtable and cannot be created\n";
         std::fwrite(warning.data(), 1, warning.size(), stdout);
         std::fflush(stdout);
     }

@@ -15,13 +15,13 @@ namespace ewf {
 
 // An in-process observer of every message, given before any level filter (used by tests).
 class LOG_OUTPUT {
-public:
+  public:
     virtual ~LOG_OUTPUT() = default;
     virtual void write(log_priority priority, const std::string& text) = 0;
 };
 
 class ZEM_LOGGER {
-public:
+  public:
     static constexpr std::string_view debug_level = "debug";
     static constexpr std::string_view info_level = "info";
     static constexpr std::string_view error_level = "error";
@@ -54,7 +54,7 @@ public:
 
     static void set_observer(LOG_OUTPUT* observer);
 
-private:
+  private:
     explicit ZEM_LOGGER(std::string class_name) : current_class_(std::move(class_name)) {}
     void register_writer(LOG_WRITER& writer) { writers_.push_back(&writer); }
 

@@ -24,11 +24,13 @@ std::string ZEM_UTIL::to_coma_separated(const std::vector<std::string>& items) {
         text += items[i] == "0" ? std::string("NULL") : items[i];
         if (i + 1 < items.size()) text += ",";
     }
-    ensure([&] {
-        std::size_t commas = 0;
-        for (char c : text) commas += c == ',' ? 1u : 0u;
-        return items.empty() || commas >= items.size() - 1;
-    }, "min_valid_items_count");
+    ensure(
+        [&] {
+            std::size_t commas = 0;
+            for (char c : text) commas += c == ',' ? 1u : 0u;
+            return items.empty() || commas >= items.size() - 1;
+        },
+        "min_valid_items_count");
     return text;
 }
 

@@ -20,7 +20,7 @@ concept has_out = requires(const T& item) {
 
 // Small stateless routines shared across the system.
 class ZEM_UTIL : public LOGGABLE {
-public:
+  public:
     std::string class_for_logger() const override { return "ZEM_UTIL"; }
 
     // Table, URL and JSON name of a class: a leading "!" dropped, A-Z lowered.
@@ -51,7 +51,7 @@ public:
     // The offset of the date-time's day; the last entry for that day wins, none gives 0.
     static int timezone_offset_for_index(const std::vector<DATE_OFFSET>& offsets, const DATE_TIME& date_time);
 
-private:
+  private:
     template <has_out Item>
     static std::vector<std::string> texts_of(const std::vector<Item>& items) {
         std::vector<std::string> texts;

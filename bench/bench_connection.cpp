@@ -55,7 +55,8 @@ std::string json_string(const std::string& text) {
 // lines would be a good part of what is measured.
 void write_configuration() {
     std::string json = R"({"current_system": {"environment": "test"}, "test": {"logger_level": "error", )";
-    json += R"("ewf_listening_port": 9999, "log_file_path": )" + json_string(EWF_BINARY_DIR "/logs/bench/application.log");
+    json += R"("ewf_listening_port": 9999, "log_file_path": )" +
+            json_string(EWF_BINARY_DIR "/logs/bench/application.log");
     json += R"(, "datasource_name": )" + json_string(env("EWF_TEST_DSN"));
     json += R"(, "datasource_username": )" + json_string(env("EWF_TEST_DB_USER"));
     json += R"(, "datasource_password": )" + json_string(env("EWF_TEST_DB_PASSWORD"));
@@ -70,7 +71,8 @@ std::string cycle(const std::string& select) {
     probe.query(select);
     std::string first;
     if (probe.rows.size() == 1) {
-        if (auto value = probe.rows.front().value(1); value && std::holds_alternative<ewf::ODBC_TEXT>(*value)) {
+        if (auto value = probe.rows.front().value(1);
+            value && std::holds_alternative<ewf::ODBC_TEXT>(*value)) {
             first = std::get<ewf::ODBC_TEXT>(*value).text;
         }
     }
@@ -94,7 +96,8 @@ void BM_connection_cycle(benchmark::State& state) {
         state.SkipWithError(failure.what());
         return;
     }
-    state.counters["cycles_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cycles_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_connection_cycle)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -124,9 +127,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (env("EWF_TEST_DSN").empty()) {
-        std::fputs("bench_connection: EWF_TEST_DSN is not set (source the test stack's env.sh, or use "
-                   "bench/run_connection.sh)\n",
-                   stderr);
+        std::fputs(
+            "bench_connection: EWF_TEST_DSN is not set (source the test stack's env.sh, or use "
+            "bench/run_connection.sh)\n",
+            stderr);
         return 2;
     }
     write_configuration();

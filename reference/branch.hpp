@@ -12,7 +12,7 @@
 namespace ewf {
 
 class BRANCH : public RELATED_PK_DB_ENTITY, public API_EXPORTABLE_ENTITY {
-public:
+  public:
     static const ENTITY_TYPE& descriptor();
     const ENTITY_TYPE& entity_type() const override { return descriptor(); }
 
@@ -30,11 +30,11 @@ public:
     // The inherited rule, then a name and a stored company: the one required link enforced.
     bool valid_for_insert() const override;
 
-protected:
+  protected:
     void set_relationships() override;
     void add_exported_fields() override;
 
-private:
+  private:
     std::string name_;
     float discount_factor_ = 0;
     RELATIONSHIP_FIELD<MANY_TO_ONE> company_;

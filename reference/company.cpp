@@ -90,7 +90,8 @@ void COMPANY::set_relationships() {
 }
 
 void COMPANY::add_exported_fields() {
-    for (std::string_view name : {"id", "name", "main_email", "main_phone", "rut", "billing_chapter", "billing_address"}) {
+    for (std::string_view name :
+         {"id", "name", "main_email", "main_phone", "rut", "billing_chapter", "billing_address"}) {
         exported_fields().emplace_back(name);
     }
 }

@@ -13,7 +13,7 @@
 namespace ewf {
 
 class COMPANY : public RELATED_PK_DB_ENTITY, public API_EXPORTABLE_ENTITY {
-public:
+  public:
     static constexpr std::string_view billing_city_identifier = "billing_city";
     static constexpr std::string_view billing_city_foreign_key = "billing_city_id";
 
@@ -40,11 +40,11 @@ public:
     ONE_TO_MANY& branches_relationship();
     IDENTIFIABLE_MANY_TO_ONE& billing_city_relationship();
 
-protected:
+  protected:
     void set_relationships() override;
     void add_exported_fields() override;
 
-private:
+  private:
     std::string name_;
     std::string main_email_;
     std::string main_phone_;

@@ -5,8 +5,8 @@
 namespace ewf {
 
 const ENTITY_TYPE& CONSUMPTION_SECTOR::descriptor() {
-    static const ENTITY_TYPE type{{"CONSUMPTION_SECTOR"}, "",
-                                  [] { return ENTITY_REF(make_entity<CONSUMPTION_SECTOR>()); }};
+    static const ENTITY_TYPE type{
+        {"CONSUMPTION_SECTOR"}, "", [] { return ENTITY_REF(make_entity<CONSUMPTION_SECTOR>()); }};
     return type;
 }
 

@@ -11,7 +11,7 @@
 namespace ewf {
 
 class CONSUMPTION_SECTOR : public RELATED_PK_DB_ENTITY, public API_EXPORTABLE_ENTITY {
-public:
+  public:
     static const ENTITY_TYPE& descriptor();
     const ENTITY_TYPE& entity_type() const override { return descriptor(); }
 
@@ -24,11 +24,11 @@ public:
     // Declared required, but only recorded: a sector without branch is still insertable.
     MANY_TO_ONE& branch_relationship();
 
-protected:
+  protected:
     void set_relationships() override;
     void add_exported_fields() override;
 
-private:
+  private:
     std::string name_;
     RELATIONSHIP_FIELD<MANY_TO_ONE> branch_;
 };

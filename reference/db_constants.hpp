@@ -6,7 +6,7 @@
 namespace ewf {
 
 class DB_CONSTANTS {
-public:
+  public:
     // Reading indexes: the three phases, and the neutral conductor (also the index of every
     // single-channel reading).
     static const std::string& line_1();

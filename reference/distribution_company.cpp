@@ -5,8 +5,9 @@
 namespace ewf {
 
 const ENTITY_TYPE& DISTRIBUTION_COMPANY::descriptor() {
-    static const ENTITY_TYPE type{{"DISTRIBUTION_COMPANY", &COMPANY::descriptor().type}, "",
-                                  [] { return ENTITY_REF(make_entity<DISTRIBUTION_COMPANY>()); }};
+    static const ENTITY_TYPE type{{"DISTRIBUTION_COMPANY", &COMPANY::descriptor().type}, "", [] {
+                                      return ENTITY_REF(make_entity<DISTRIBUTION_COMPANY>());
+                                  }};
     return type;
 }
 

@@ -6,16 +6,16 @@
 namespace ewf {
 
 class DISTRIBUTION_COMPANY : public COMPANY {
-public:
+  public:
     static const ENTITY_TYPE& descriptor();
     const ENTITY_TYPE& entity_type() const override { return descriptor(); }
 
     ONE_TO_MANY& electricity_rates_relationship();
 
-protected:
+  protected:
     void set_relationships() override;
 
-private:
+  private:
     RELATIONSHIP_FIELD<ONE_TO_MANY> electricity_rates_;
 };
 

@@ -10,11 +10,14 @@ namespace ewf {
 
 namespace {
 // NaN equals itself here, so that the invariant, not the setter's own check, refuses it.
-bool same_real(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same_real(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 }  // namespace
 
 const ENTITY_TYPE& ELECTRICITY_RATE::descriptor() {
-    static const ENTITY_TYPE type{{"ELECTRICITY_RATE"}, "", [] { return ENTITY_REF(make_entity<ELECTRICITY_RATE>()); }};
+    static const ENTITY_TYPE type{
+        {"ELECTRICITY_RATE"}, "", [] { return ENTITY_REF(make_entity<ELECTRICITY_RATE>()); }};
     return type;
 }
 
@@ -34,8 +37,10 @@ FIELDS_MAPPING ELECTRICITY_RATE::fields_mapping() const {
     mapping.add("energy_rate", *this, &ELECTRICITY_RATE::set_energy_rate, energy_rate_);
     mapping.add("main_transmission_rate", *this, &ELECTRICITY_RATE::set_main_transmission_rate,
                 main_transmission_rate_);
-    mapping.add("public_service_rate", *this, &ELECTRICITY_RATE::set_public_service_rate, public_service_rate_);
-    mapping.add("validity_start_date", *this, &ELECTRICITY_RATE::set_validity_start_date, validity_start_date_);
+    mapping.add("public_service_rate", *this, &ELECTRICITY_RATE::set_public_service_rate,
+                public_service_rate_);
+    mapping.add("validity_start_date", *this, &ELECTRICITY_RATE::set_validity_start_date,
+                validity_start_date_);
     mapping.add("validity_end_date", *this, &ELECTRICITY_RATE::set_validity_end_date, validity_end_date_);
     return mapping;
 }

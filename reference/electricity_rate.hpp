@@ -12,7 +12,7 @@
 namespace ewf {
 
 class ELECTRICITY_RATE : public RELATED_PK_DB_ENTITY, public API_EXPORTABLE_ENTITY {
-public:
+  public:
     static const ENTITY_TYPE& descriptor();
     const ENTITY_TYPE& entity_type() const override { return descriptor(); }
 
@@ -36,11 +36,11 @@ public:
     IDENTIFIABLE_MANY_TO_ONE& electricity_type_relationship();
     MANY_TO_ONE& distribution_company_relationship();
 
-protected:
+  protected:
     void set_relationships() override;
     void add_exported_fields() override;
 
-private:
+  private:
     void check_invariant() const;
 
     float energy_rate_ = 0;

@@ -22,14 +22,16 @@ void ENUMERATE::default_create() {
     name_.clear();
     default_create_exportable();
     RELATED_PK_DB_ENTITY::default_create();
-    for (std::string_view name : {category_foreign_key_field_name, category_name_field_name, category_id_field_name}) {
+    for (std::string_view name :
+         {category_foreign_key_field_name, category_name_field_name, category_id_field_name}) {
         json_unexported_field_names().emplace_back(name);
     }
     for (std::string_view name : {category_name_field_name, category_id_field_name}) {
         db_unstored_field_names().emplace_back(name);
     }
     // Rows and bodies may set the parent through any of its three columns.
-    for (std::string_view name : {category_id_field_name, category_name_field_name, category_foreign_key_field_name}) {
+    for (std::string_view name :
+         {category_id_field_name, category_name_field_name, category_foreign_key_field_name}) {
         remove_every(invalid_field_names_for_setter(), name);
     }
 }
@@ -38,7 +40,8 @@ FIELDS_MAPPING ENUMERATE::fields_mapping() const {
     FIELDS_MAPPING mapping = PK_DB_ENTITY::fields_mapping();
     const ENUMERATE_REF parent = category();
     mapping.add(std::string(name_field_name), *this, &ENUMERATE::set_name, name_);
-    mapping.add(std::string(category_foreign_key_field_name), *this, &ENUMERATE::set_category_id, category_id());
+    mapping.add(std::string(category_foreign_key_field_name), *this, &ENUMERATE::set_category_id,
+                category_id());
     // A root stands as its own category in the text form.
     mapping.add(std::string(category_name_field_name), *this, &ENUMERATE::set_category_name,
                 parent ? parent->name() : name_);
@@ -94,23 +97,29 @@ void ENUMERATE::set_category_id(std::int64_t v) {
         ENUMERATE& target = parent ? *parent : attach_new_category();
         target.set_primary_key(v);
     }
-    ensure([&] {
-        const ENUMERATE_REF parent = category();
-        return v <= 0 || (parent && parent->primary_key() == v);
-    }, "v > 0 implies attached category as l_cat and then l_cat.primary_key = v");
+    ensure(
+        [&] {
+            const ENUMERATE_REF parent = category();
+            return v <= 0 || (parent && parent->primary_key() == v);
+        },
+        "v > 0 implies attached category as l_cat and then l_cat.primary_key = v");
 }
 
 void ENUMERATE::set_category_name(const std::string& v) {
     ENUMERATE_REF parent = category();
     ENUMERATE& target = parent ? *parent : attach_new_category();
     target.set_name(v);
-    ensure([&] {
-        const ENUMERATE_REF l_cat = category();
-        return l_cat && l_cat->name() == v;
-    }, "attached category as l_cat and then l_cat.name = v");
+    ensure(
+        [&] {
+            const ENUMERATE_REF l_cat = category();
+            return l_cat && l_cat->name() == v;
+        },
+        "attached category as l_cat and then l_cat.name = v");
 }
 
-void ENUMERATE::set_relationships() { category_relationship(); }
+void ENUMERATE::set_relationships() {
+    category_relationship();
+}
 
 void ENUMERATE::add_exported_fields() {
     exported_fields().emplace_back(PK_DB_ENTITY::primary_key_field_name);

@@ -13,7 +13,7 @@
 namespace ewf {
 
 class ENUMERATE : public RELATED_PK_DB_ENTITY, public API_EXPORTABLE_ENTITY {
-public:
+  public:
     static constexpr std::string_view name_field_name = "name";
     // The parent column: the referenced class in lower case and "_id".
     static constexpr std::string_view category_foreign_key_field_name = "enumerate_id";
@@ -44,11 +44,11 @@ public:
     void set_category_id(std::int64_t v);
     void set_category_name(const std::string& v);
 
-protected:
+  protected:
     void set_relationships() override;
     void add_exported_fields() override;
 
-private:
+  private:
     const MANY_TO_ONE* existing_category_relationship() const;
     // A new enumerate of this one's own type, attached as parent.
     ENUMERATE& attach_new_category();

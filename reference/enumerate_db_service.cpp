@@ -26,7 +26,9 @@ bool calls_with_one_argument(const REST_REQUEST& request, std::string_view featu
     return request.request_feature()->name() == feature && request.request_feature()->arguments().size() == 1;
 }
 
-const std::string& first_argument(const REST_REQUEST& request) { return request.request_feature()->arguments().front(); }
+const std::string& first_argument(const REST_REQUEST& request) {
+    return request.request_feature()->arguments().front();
+}
 
 }  // namespace
 
@@ -39,10 +41,12 @@ std::unique_ptr<ENUMERATE_DB_SERVICE> ENUMERATE_DB_SERVICE::make(DB_CONNECTION& 
     return service;
 }
 
-DB_SERVICE_REF make_enumerate_db_service(DB_CONNECTION& connection) { return ENUMERATE_DB_SERVICE::make(connection); }
+DB_SERVICE_REF make_enumerate_db_service(DB_CONNECTION& connection) {
+    return ENUMERATE_DB_SERVICE::make(connection);
+}
 
-void ENUMERATE_DB_SERVICE::add_feature(std::string_view name,
-                                       std::shared_ptr<ENTITY_LIST> (ENUMERATE_DB_SERVICE::*routine)(REST_REQUEST&)) {
+void ENUMERATE_DB_SERVICE::add_feature(
+    std::string_view name, std::shared_ptr<ENTITY_LIST> (ENUMERATE_DB_SERVICE::*routine)(REST_REQUEST&)) {
     add_callable_feature(std::string(name), [this, routine](REST_REQUEST& request) -> FEATURE_RESULT {
         return (this->*routine)(request);
     });
@@ -54,7 +58,8 @@ void ENUMERATE_DB_SERVICE::set_callable_features() {
     add_feature(items_root_categories_feature, &ENUMERATE_DB_SERVICE::items_root_categories);
     add_feature(items_branches_only_feature, &ENUMERATE_DB_SERVICE::items_branches_only);
     add_feature(items_leaves_only_feature, &ENUMERATE_DB_SERVICE::items_leaves_only);
-    add_feature(items_sub_categories_tree_from_id_feature, &ENUMERATE_DB_SERVICE::items_sub_categories_tree_from_id);
+    add_feature(items_sub_categories_tree_from_id_feature,
+                &ENUMERATE_DB_SERVICE::items_sub_categories_tree_from_id);
     add_feature(items_sub_items_from_id_feature, &ENUMERATE_DB_SERVICE::items_sub_items_from_id);
     ensure(!callable_features().empty(), "callable_features_created");
 }
@@ -68,8 +73,8 @@ ENUMERATE_REF ENUMERATE_DB_SERVICE::enumerate_cash_from_name(const std::string& 
     }
     if (cached) return cached;
     auto query = COMPOSED_SQL_QUERY::make(item_prototype_ref());
-    query->add_constraint(
-        FIELD_CONSTRAINT::make(std::nullopt, std::string(ENUMERATE::name_field_name), " LIKE ", FIELD_VALUE(a_name)));
+    query->add_constraint(FIELD_CONSTRAINT::make(std::nullopt, std::string(ENUMERATE::name_field_name),
+                                                 " LIKE ", FIELD_VALUE(a_name)));
     load_entities(*query);
     check(!items().empty(), "item_not_found");
     ENUMERATE_REF found = std::dynamic_pointer_cast<ENUMERATE>(items().front());
@@ -85,13 +90,13 @@ std::string ENUMERATE_DB_SERVICE::items_root_categories_sql() {
 }
 
 std::string ENUMERATE_DB_SERVICE::items_branches_only_sql() {
-    return "SELECT * FROM enumerate p WHERE EXISTS (  SELECT 1 FROM enumerate c  WHERE c." + parent_column + " = p." +
-           key_column + " ) UNION SELECT * FROM enumerate p WHERE p.enumerate_id IS NULL";
+    return "SELECT * FROM enumerate p WHERE EXISTS (  SELECT 1 FROM enumerate c  WHERE c." + parent_column +
+           " = p." + key_column + " ) UNION SELECT * FROM enumerate p WHERE p.enumerate_id IS NULL";
 }
 
 std::string ENUMERATE_DB_SERVICE::items_leaves_only_sql() {
-    return "SELECT * FROM enumerate p WHERE NOT EXISTS (  SELECT 1 FROM enumerate c  WHERE c." + parent_column +
-           " = p." + key_column + " )";
+    return "SELECT * FROM enumerate p WHERE NOT EXISTS (  SELECT 1 FROM enumerate c  WHERE c." +
+           parent_column + " = p." + key_column + " )";
 }
 
 std::string ENUMERATE_DB_SERVICE::items_sub_items_from_id_sql(std::int32_t a_id) {
@@ -99,17 +104,19 @@ std::string ENUMERATE_DB_SERVICE::items_sub_items_from_id_sql(std::int32_t a_id)
 }
 
 std::string ENUMERATE_DB_SERVICE::items_sub_categories_tree_from_id_sql(std::int32_t a_id) {
-    return "WITH RECURSIVE enumerates_leaves AS (SELECT    * FROM     enumerate WHERE     " + key_column + " = " +
-           std::to_string(a_id) + " UNION    SELECT        e.*    FROM        enumerate e INNER JOIN     enumerates_leaves s ON s." +
-           key_column + " = e." + parent_column + " ) SELECT * FROM enumerates_leaves WHERE enumerates_leaves." +
-           parent_column + " IS NOT NULL;";
+    return "WITH RECURSIVE enumerates_leaves AS (SELECT    * FROM     enumerate WHERE     " + key_column +
+           " = " + std::to_string(a_id) +
+           " UNION    SELECT        e.*    FROM        enumerate e INNER JOIN     enumerates_leaves s ON s." +
+           key_column + " = e." + parent_column +
+           " ) SELECT * FROM enumerates_leaves WHERE enumerates_leaves." + parent_column + " IS NOT NULL;";
 }
 
 std::string ENUMERATE_DB_SERVICE::items_from_category_name_sql(const std::string& a_cat_name) {
     // The pattern is a request argument: it enters only as a quoted literal.
     return "SELECT enum.id, enum.name, cat.id AS category_id, cat.name AS category_name FROM enumerate enum"
            " INNER JOIN enumerate cat ON enum." +
-           parent_column + " = cat.id" + " WHERE cat.name like " + ZEM_TYPE_CONVERTER::quoted_sql_text(a_cat_name);
+           parent_column + " = cat.id" + " WHERE cat.name like " +
+           ZEM_TYPE_CONVERTER::quoted_sql_text(a_cat_name);
 }
 
 std::shared_ptr<ENTITY_LIST> ENUMERATE_DB_SERVICE::loaded(const std::string& sql) {
@@ -148,10 +155,12 @@ std::int32_t ENUMERATE_DB_SERVICE::key_argument(REST_REQUEST& a_rest_request, st
 }
 
 std::shared_ptr<ENTITY_LIST> ENUMERATE_DB_SERVICE::items_sub_items_from_id(REST_REQUEST& a_rest_request) {
-    return loaded(items_sub_items_from_id_sql(key_argument(a_rest_request, items_sub_items_from_id_feature, true)));
+    return loaded(
+        items_sub_items_from_id_sql(key_argument(a_rest_request, items_sub_items_from_id_feature, true)));
 }
 
-std::shared_ptr<ENTITY_LIST> ENUMERATE_DB_SERVICE::items_sub_categories_tree_from_id(REST_REQUEST& a_rest_request) {
+std::shared_ptr<ENTITY_LIST> ENUMERATE_DB_SERVICE::items_sub_categories_tree_from_id(
+    REST_REQUEST& a_rest_request) {
     const std::int32_t key = key_argument(a_rest_request, items_sub_categories_tree_from_id_feature, false);
     loaded(items_sub_categories_tree_from_id_sql(key));
     link_subtree_items();
@@ -165,7 +174,8 @@ std::shared_ptr<ENTITY_LIST> ENUMERATE_DB_SERVICE::items_from_category_name(REST
     return items_from_category_name_impl(first_argument(a_rest_request));
 }
 
-std::shared_ptr<ENTITY_LIST> ENUMERATE_DB_SERVICE::items_from_category_name_impl(const std::string& a_cat_name) {
+std::shared_ptr<ENTITY_LIST> ENUMERATE_DB_SERVICE::items_from_category_name_impl(
+    const std::string& a_cat_name) {
     require(!a_cat_name.empty(), "not_empty_cat_name");
     return loaded(items_from_category_name_sql(a_cat_name));
 }
@@ -181,9 +191,11 @@ void ENUMERATE_DB_SERVICE::search_item_with_id(std::int64_t a_id) {
     require(a_id > 0, "valid_id");
     ZEM_LINKED_LIST<ENTITY_REF>& list = linked_items();
     list.start();
-    while (!list.after() && dynamic_cast<const PK_DB_ENTITY&>(*list.item()).primary_key() != a_id) list.forth();
-    ensure([&] { return list.after() || dynamic_cast<const PK_DB_ENTITY&>(*list.item()).primary_key() == a_id; },
-           "cursor_on_element_if_found");
+    while (!list.after() && dynamic_cast<const PK_DB_ENTITY&>(*list.item()).primary_key() != a_id)
+        list.forth();
+    ensure(
+        [&] { return list.after() || dynamic_cast<const PK_DB_ENTITY&>(*list.item()).primary_key() == a_id; },
+        "cursor_on_element_if_found");
 }
 
 void ENUMERATE_DB_SERVICE::link_subtree_items() {

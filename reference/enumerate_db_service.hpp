@@ -15,12 +15,13 @@
 namespace ewf {
 
 class ENUMERATE_DB_SERVICE : public DB_SERVICE {
-public:
+  public:
     static constexpr std::string_view items_from_category_name_feature = "items_from_category_name";
     static constexpr std::string_view items_root_categories_feature = "items_root_categories";
     static constexpr std::string_view items_branches_only_feature = "items_branches_only";
     static constexpr std::string_view items_leaves_only_feature = "items_leaves_only";
-    static constexpr std::string_view items_sub_categories_tree_from_id_feature = "items_sub_categories_tree_from_id";
+    static constexpr std::string_view items_sub_categories_tree_from_id_feature =
+        "items_sub_categories_tree_from_id";
     static constexpr std::string_view items_sub_items_from_id_feature = "items_sub_items_from_id";
 
     // Precondition "valid_db_connection"; postcondition "db_connection_setted".
@@ -60,16 +61,18 @@ public:
     // Cursor of `items` on the first enumerate keyed `a_id`, or after the last element.
     void search_item_with_id(std::int64_t a_id);
 
-protected:
+  protected:
     ENUMERATE_DB_SERVICE() : DB_SERVICE(ENUMERATE::descriptor()) {}
 
     void set_callable_features() override;
 
-private:
-    void add_feature(std::string_view name, std::shared_ptr<ENTITY_LIST> (ENUMERATE_DB_SERVICE::*routine)(REST_REQUEST&));
+  private:
+    void add_feature(std::string_view name,
+                     std::shared_ptr<ENTITY_LIST> (ENUMERATE_DB_SERVICE::*routine)(REST_REQUEST&));
     std::shared_ptr<ENTITY_LIST> loaded(const std::string& sql);
     // The key argument of the features that take one, after their preconditions.
-    std::int32_t key_argument(REST_REQUEST& a_rest_request, std::string_view feature_name, bool identity_items);
+    std::int32_t key_argument(REST_REQUEST& a_rest_request, std::string_view feature_name,
+                              bool identity_items);
     // Each row linked to its parent's row object; rows that are some row's parent removed.
     void link_subtree_items();
 

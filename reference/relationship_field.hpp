@@ -11,7 +11,7 @@ namespace ewf {
 
 template <typename Kind>
 class RELATIONSHIP_FIELD {
-public:
+  public:
     // The relationship, made by `make` (returning std::unique_ptr<Kind>) the first time.
     template <typename Make>
     Kind& get(Make&& make) {
@@ -35,7 +35,7 @@ public:
         field_ = nullptr;
     }
 
-private:
+  private:
     std::unique_ptr<Kind> owned_;
     Kind* field_ = nullptr;
 };

@@ -16,7 +16,7 @@ namespace ewf {
 
 template <typename T>
 class ZEM_LINKED_LIST {
-public:
+  public:
     using container = std::vector<T>;
 
     ZEM_LINKED_LIST() : elements_(std::make_shared<container>()) {}
@@ -92,7 +92,7 @@ public:
         ensure(old_index > count() + 1 || index_ == old_index, "cursor_not_moved");
     }
 
-private:
+  private:
     template <typename U>
     struct is_shared_pointer : std::false_type {};
     template <typename U>

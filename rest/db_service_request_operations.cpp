@@ -7,9 +7,12 @@
 namespace ewf {
 
 void DB_SERVICE::call_associated_feature(REST_REQUEST& request) {
-    require([&] {
-        return request.request_feature().has_value() && callable_features().count(request.request_feature()->name()) == 1;
-    }, "feature_given_from_post_exists");
+    require(
+        [&] {
+            return request.request_feature().has_value() &&
+                   callable_features().count(request.request_feature()->name()) == 1;
+        },
+        "feature_given_from_post_exists");
     logger().write_debug("call_associated_feature->" + request.out());
     const std::string& name = request.request_feature()->name();
     FEATURE_RESULT result = callable_features().find(name)->second(request);

@@ -2,10 +2,10 @@
 
 #include <charconv>
 
-#include "persistence/services/zem_environment.hpp"
 #include "base/zem_util.hpp"
 #include "persistence/entities/pk_db_entity.hpp"
 #include "persistence/entities/related_pk_db_entity.hpp"
+#include "persistence/services/zem_environment.hpp"
 #include "persistence/sql/field_constraint.hpp"
 #include "platform/core/contract.hpp"
 #include "platform/json/json_parser.hpp"
@@ -38,21 +38,25 @@ std::shared_ptr<REST_REQUEST> REST_REQUEST::make(const WSF_REQUEST& request, ENT
     std::shared_ptr<REST_REQUEST> result(new REST_REQUEST(request, std::move(calling_entity)));
     result->set_request_data();
     if (result->has_request_data()) result->set_request_feature();
-    if (dynamic_cast<RELATED_DB_ENTITY*>(result->calling_entity_.get()) != nullptr) result->set_relationships_from_data();
+    if (dynamic_cast<RELATED_DB_ENTITY*>(result->calling_entity_.get()) != nullptr)
+        result->set_relationships_from_data();
     result->set_constraints_from_request_data();
     ensure(&result->request() == &request, "request = a_wsf_request");
     return result;
 }
 
-void REST_REQUEST::set_request_data() { request_data_ = request_->body(); }
+void REST_REQUEST::set_request_data() {
+    request_data_ = request_->body();
+}
 
 void REST_REQUEST::set_request_feature() {
     require(has_request_data(), "has_request_data");
-    logger().write_information("set_request_feature->Received object:-" + request_data_ + "- request:" +
-                               request_->request_uri());
+    logger().write_information("set_request_feature->Received object:-" + request_data_ +
+                               "- request:" + request_->request_uri());
     std::optional<JSON_VALUE> body = parsed_body(request_data_);
     if (!body) {
-        logger().write_debug("set_request_feature->Received object-> Error parsing object, received:-" + request_data_ +
+        logger().write_debug("set_request_feature->Received object-> Error parsing object, received:-" +
+                             request_data_ +
                              "- Maybe its not a feature request... request:" + request_->request_uri());
         return;
     }
@@ -70,11 +74,13 @@ void REST_REQUEST::set_relationships_from_data() {
                           [this](const JSON_VALUE& item) { add_json_o_relationship(item); });
 }
 
-void REST_REQUEST::for_each_get_all_item(std::string_view list, const std::string& reader, const std::string& parse_note,
+void REST_REQUEST::for_each_get_all_item(std::string_view list, const std::string& reader,
+                                         const std::string& parse_note,
                                          const std::function<void(const JSON_VALUE&)>& take) {
     std::optional<JSON_VALUE> body = parsed_body(request_data_);
     if (!body) {
-        logger().write_debug(reader + "->Received object-> Error parsing object, received:-" + request_data_ + parse_note);
+        logger().write_debug(reader + "->Received object-> Error parsing object, received:-" + request_data_ +
+                             parse_note);
         return;
     }
     const JSON_VALUE* items = get_all_member(*body, list);
@@ -101,8 +107,9 @@ void REST_REQUEST::add_json_o_relationship(const JSON_VALUE& relationship) {
     RELATIONSHIP* found = entity->relationship_where_secondary_is_type_identifiable(type_name, identifier);
     if (found == nullptr) found = entity->relationship_where_secondary_is_type(type_name);
     if (found == nullptr) {
-        logger().write_error("add_relationship-> relationship '" + type_name + "' not found into relationships of :" +
-                             calling_entity_->class_for_logger() + " either add it or avoid asking for it ;-)");
+        logger().write_error("add_relationship-> relationship '" + type_name +
+                             "' not found into relationships of :" + calling_entity_->class_for_logger() +
+                             " either add it or avoid asking for it ;-)");
         check(false, "not_happening");
     }
     add_relationship_loadable_from_resultset(*found);
@@ -112,7 +119,8 @@ void REST_REQUEST::set_constraints_from_request_data() {
     require(calling_entity_ != nullptr, "calling_entity /= Void");
     constraints().clear();
     if (!has_request_data()) return;
-    for_each_get_all_item("constraints", "set_constraints", "", [this](const JSON_VALUE& item) { add_constraint_item(item); });
+    for_each_get_all_item("constraints", "set_constraints", "",
+                          [this](const JSON_VALUE& item) { add_constraint_item(item); });
 }
 
 void REST_REQUEST::add_constraint_item(const JSON_VALUE& item) {
@@ -128,7 +136,8 @@ void REST_REQUEST::add_constraint_item(const JSON_VALUE& item) {
                                 ? prototype->class_name_lowercase() + "_join"
                                 : prototype->table_name();
         require(id->is_integer_64(), "is_integer");
-        constraints().push_back(FIELD_CONSTRAINT::make(table, std::string(PK_DB_ENTITY::primary_key_field_name),
+        constraints().push_back(FIELD_CONSTRAINT::make(table,
+                                                       std::string(PK_DB_ENTITY::primary_key_field_name),
                                                        CONSTRAINT::equal_operator, id->integer_64()));
     }
     ensure(constraints().size() == before + 1, "constraint_added");
@@ -141,11 +150,14 @@ bool REST_REQUEST::is_get_all() const {
     return get_all != nullptr && get_all->is_object();
 }
 
-bool REST_REQUEST::has_primary_key_parameter() const { return request_->path_parameter("id").has_value(); }
+bool REST_REQUEST::has_primary_key_parameter() const {
+    return request_->path_parameter("id").has_value();
+}
 
 bool REST_REQUEST::has_valid_primary_key() const {
     require(!request_->path_info().empty(), "valid_request");
-    return has_primary_key_parameter() && ZEM_UTIL::integer_32_from_text(*request_->path_parameter("id")).has_value();
+    return has_primary_key_parameter() &&
+           ZEM_UTIL::integer_32_from_text(*request_->path_parameter("id")).has_value();
 }
 
 std::int64_t REST_REQUEST::primary_key() const {

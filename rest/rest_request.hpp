@@ -18,7 +18,7 @@ namespace ewf {
 class WSF_REQUEST;
 
 class REST_REQUEST : public DB_REQUEST {
-public:
+  public:
     static std::shared_ptr<REST_REQUEST> make(const WSF_REQUEST& request, ENTITY_REF calling_entity);
 
     std::string class_for_logger() const override { return "REST_REQUEST"; }
@@ -42,7 +42,7 @@ public:
 
     std::string out() const;
 
-private:
+  private:
     REST_REQUEST(const WSF_REQUEST& request, ENTITY_REF calling_entity)
         : request_(&request), calling_entity_(std::move(calling_entity)) {}
 
@@ -52,7 +52,8 @@ private:
     void add_json_o_relationship(const JSON_VALUE& relationship);
     void set_constraints_from_request_data();
     // Hands each object of the body's "get_all" list to `take`; any other item ends the request.
-    void for_each_get_all_item(std::string_view list, const std::string& reader, const std::string& parse_note,
+    void for_each_get_all_item(std::string_view list, const std::string& reader,
+                               const std::string& parse_note,
                                const std::function<void(const JSON_VALUE&)>& take);
     void add_constraint_item(const JSON_VALUE& item);
 

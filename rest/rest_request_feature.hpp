@@ -9,7 +9,7 @@
 namespace ewf {
 
 class REST_REQUEST_FEATURE : public FALLIBLE {
-public:
+  public:
     static constexpr int max_arguments = 9;
 
     explicit REST_REQUEST_FEATURE(const JSON_VALUE& action);
@@ -22,7 +22,7 @@ public:
     bool is_valid() const { return is_valid_; }
     bool has_arguments() const { return !arguments_.empty(); }
 
-private:
+  private:
     JSON_VALUE json_object_;
     std::string name_;
     std::vector<std::string> arguments_;

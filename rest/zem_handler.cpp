@@ -10,7 +10,8 @@
 
 namespace ewf {
 
-std::shared_ptr<ZEM_HANDLER> ZEM_HANDLER::make(const ENTITY_TYPE& type, DB_CONNECTION& connection, WSF_ROUTER& router) {
+std::shared_ptr<ZEM_HANDLER> ZEM_HANDLER::make(const ENTITY_TYPE& type, DB_CONNECTION& connection,
+                                               WSF_ROUTER& router) {
     std::shared_ptr<ZEM_HANDLER> handler(new ZEM_HANDLER());
     handler->initialize(type, connection, router);
     ensure(handler->db_connection_ == &connection, "db_connection = a_db_connection");
@@ -18,8 +19,9 @@ std::shared_ptr<ZEM_HANDLER> ZEM_HANDLER::make(const ENTITY_TYPE& type, DB_CONNE
     return handler;
 }
 
-std::shared_ptr<ZEM_HANDLER> ZEM_HANDLER::make_from_db_service(const ENTITY_TYPE& type, DB_CONNECTION& connection,
-                                                               WSF_ROUTER& router, DB_SERVICE_REF service) {
+std::shared_ptr<ZEM_HANDLER> ZEM_HANDLER::make_from_db_service(const ENTITY_TYPE& type,
+                                                               DB_CONNECTION& connection, WSF_ROUTER& router,
+                                                               DB_SERVICE_REF service) {
     std::shared_ptr<ZEM_HANDLER> handler = make(type, connection, router);
     DB_SERVICE* given = service.get();
     handler->db_service_ = std::move(service);
@@ -40,14 +42,19 @@ std::string ZEM_HANDLER::class_for_logger() const {
     return generic_type_name("ZEM_HANDLER", {entity_type_->class_name()});
 }
 
-std::string ZEM_HANDLER::api_base_url() const { return "/" + item_prototype_->class_name_lowercase(); }
-std::string ZEM_HANDLER::api_entity_by_id_url() const { return api_base_url() + "/{id}"; }
+std::string ZEM_HANDLER::api_base_url() const {
+    return "/" + item_prototype_->class_name_lowercase();
+}
+std::string ZEM_HANDLER::api_entity_by_id_url() const {
+    return api_base_url() + "/{id}";
+}
 
 void ZEM_HANDLER::map_route(const std::string& uri_template, const WSF_REQUEST_METHODS& methods) {
     // Each route gets a preflight filter of its own, passing every other method to this handler.
     auto filter = std::make_shared<WSF_CORS_OPTIONS_FILTER>(*router_);
     filter->set_next(shared_from_this());
-    logger().write_debug("execute_options_filter: returning new option filter with execution methods from Current");
+    logger().write_debug(
+        "execute_options_filter: returning new option filter with execution methods from Current");
     router_->handle_uri_template(
         uri_template,
         std::make_shared<WSF_AGENT_HANDLER>(
@@ -60,7 +67,8 @@ void ZEM_HANDLER::set_handler() {
     logger().write_debug(class_for_logger() + "->Listening to base URL:" + api_base_url());
     map_route(api_base_url(), WSF_REQUEST_METHODS().enable_options().enable_get().enable_post());
     logger().write_debug(class_for_logger() + "->Listening to URL with {id}:" + api_entity_by_id_url());
-    map_route(api_entity_by_id_url(), WSF_REQUEST_METHODS().enable_options().enable_get().enable_delete().enable_put());
+    map_route(api_entity_by_id_url(),
+              WSF_REQUEST_METHODS().enable_options().enable_get().enable_delete().enable_put());
     set_handler_from_relationships();
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/loggable.hpp"
-#include "persistence/services/zem_environment.hpp"
 #include "persistence/services/db_service.hpp"
+#include "persistence/services/zem_environment.hpp"
 #include "platform/web/wsf_filter.hpp"
 #include "platform/web/wsf_resource_handler_helper.hpp"
 #include "platform/web/wsf_router.hpp"
@@ -21,12 +21,14 @@ class ZEM_HANDLER : public WSF_FILTER,
                     public ENTITY_HANDLER,
                     public LOGGABLE,
                     public std::enable_shared_from_this<ZEM_HANDLER> {
-public:
+  public:
     // A handler with a plain service of the type.
-    static std::shared_ptr<ZEM_HANDLER> make(const ENTITY_TYPE& type, DB_CONNECTION& connection, WSF_ROUTER& router);
+    static std::shared_ptr<ZEM_HANDLER> make(const ENTITY_TYPE& type, DB_CONNECTION& connection,
+                                             WSF_ROUTER& router);
     // The same, then the given (dedicated) service replaces the plain one.
-    static std::shared_ptr<ZEM_HANDLER> make_from_db_service(const ENTITY_TYPE& type, DB_CONNECTION& connection,
-                                                             WSF_ROUTER& router, DB_SERVICE_REF service);
+    static std::shared_ptr<ZEM_HANDLER> make_from_db_service(const ENTITY_TYPE& type,
+                                                             DB_CONNECTION& connection, WSF_ROUTER& router,
+                                                             DB_SERVICE_REF service);
 
     std::string class_for_logger() const override;
 
@@ -49,15 +51,17 @@ public:
     // Answers.
     void finalize_response(const std::string& body, int status, WSF_REQUEST& request, WSF_RESPONSE& response,
                            bool is_json) const;
-    void finalize_response_with_error(WSF_REQUEST& request, WSF_RESPONSE& response, const ZEM_ERROR& error) const;
+    void finalize_response_with_error(WSF_REQUEST& request, WSF_RESPONSE& response,
+                                      const ZEM_ERROR& error) const;
     void compute_response_get(WSF_REQUEST& request, WSF_RESPONSE& response, const ENTITY_REF& item) const;
-    void compute_response_get_all(WSF_REQUEST& request, WSF_RESPONSE& response, const ENTITY_LIST& list) const;
+    void compute_response_get_all(WSF_REQUEST& request, WSF_RESPONSE& response,
+                                  const ENTITY_LIST& list) const;
     void compute_response_get_or_get_all(WSF_REQUEST& request, WSF_RESPONSE& response) const;
     std::string items_as_json_string(const ENTITY_LIST& list) const;
     void finalize_response_put(WSF_REQUEST& request, WSF_RESPONSE& response) const;
     void finalize_response_delete(WSF_REQUEST& request, WSF_RESPONSE& response) const;
 
-private:
+  private:
     ZEM_HANDLER() = default;
     void initialize(const ENTITY_TYPE& type, DB_CONNECTION& connection, WSF_ROUTER& router);
     void set_handler();

@@ -14,8 +14,8 @@ constexpr std::string_view list_separator = ",\n";
 constexpr std::string_view cache_control = "max-age=0,must-revalidate";
 }  // namespace
 
-void ZEM_HANDLER::finalize_response(const std::string& body, int status, WSF_REQUEST& request, WSF_RESPONSE& response,
-                                    bool is_json) const {
+void ZEM_HANDLER::finalize_response(const std::string& body, int status, WSF_REQUEST& request,
+                                    WSF_RESPONSE& response, bool is_json) const {
     WSF_HEADER header;
     header.add_header("Cache-Control", cache_control);
     header.add_header("Content-Length", std::to_string(body.size()));
@@ -38,7 +38,8 @@ void ZEM_HANDLER::finalize_response_with_error(WSF_REQUEST& request, WSF_RESPONS
     response.put_string(body);
 }
 
-void ZEM_HANDLER::compute_response_get(WSF_REQUEST& request, WSF_RESPONSE& response, const ENTITY_REF& item) const {
+void ZEM_HANDLER::compute_response_get(WSF_REQUEST& request, WSF_RESPONSE& response,
+                                       const ENTITY_REF& item) const {
     std::string result(content_template);
     if (item) {
         result.replace(result.find("$item"), 5, item->to_json_string());
@@ -46,7 +47,8 @@ void ZEM_HANDLER::compute_response_get(WSF_REQUEST& request, WSF_RESPONSE& respo
     finalize_response(result, 200, request, response, true);
 }
 
-void ZEM_HANDLER::compute_response_get_all(WSF_REQUEST& request, WSF_RESPONSE& response, const ENTITY_LIST& list) const {
+void ZEM_HANDLER::compute_response_get_all(WSF_REQUEST& request, WSF_RESPONSE& response,
+                                           const ENTITY_LIST& list) const {
     require(db_service_->ready_for_select(), "valid_db_service");
     finalize_response(items_as_json_string(list), 200, request, response, true);
 }

@@ -49,7 +49,8 @@ void ZEM_HANDLER::do_get_relationships(REST_REQUEST& r, WSF_RESPONSE& response) 
     WSF_REQUEST& request = const_cast<WSF_REQUEST&>(r.request());
     const RELATIONSHIP* matched = nullptr;
     std::string name;
-    for (const RELATIONSHIP_REF& relationship : dynamic_cast<const RELATED_DB_ENTITY&>(*item_prototype_).relationships()) {
+    for (const RELATIONSHIP_REF& relationship :
+         dynamic_cast<const RELATED_DB_ENTITY&>(*item_prototype_).relationships()) {
         bool routed = dynamic_cast<const ONE_TO_MANY*>(relationship.get()) != nullptr ||
                       dynamic_cast<const MANY_TO_ONE*>(relationship.get()) != nullptr;
         check(routed, "not_happening_not_handled_relationship");
@@ -98,7 +99,9 @@ void ZEM_HANDLER::do_get_relationships(REST_REQUEST& r, WSF_RESPONSE& response) 
     answer_new_error(request, response, ZEM_ERROR::make<ENTITY_NOT_FOUND>(message));
 }
 
-void ZEM_HANDLER::do_post(WSF_REQUEST& request, WSF_RESPONSE& response) { compute_response_post(request, response); }
+void ZEM_HANDLER::do_post(WSF_REQUEST& request, WSF_RESPONSE& response) {
+    compute_response_post(request, response);
+}
 
 void ZEM_HANDLER::compute_response_post(WSF_REQUEST& request, WSF_RESPONSE& response) {
     require(!db_service_->has_error(), "valid_db_service");
@@ -112,11 +115,12 @@ void ZEM_HANDLER::compute_response_post(WSF_REQUEST& request, WSF_RESPONSE& resp
             return;
         }
         db_service_->call_associated_feature(*r);
-    } else if (dynamic_cast<const RELATED_DB_ENTITY*>(item_prototype_.get()) != nullptr && r->has_request_data() &&
-               r->is_get_all()) {
+    } else if (dynamic_cast<const RELATED_DB_ENTITY*>(item_prototype_.get()) != nullptr &&
+               r->has_request_data() && r->is_get_all()) {
         if (!r->has_relationships()) {
-            answer_new_error(request, response,
-                             ZEM_ERROR::make<INVALID_REQUEST>("Invalid request, get_all names no relationship"));
+            answer_new_error(
+                request, response,
+                ZEM_ERROR::make<INVALID_REQUEST>("Invalid request, get_all names no relationship"));
             return;
         }
         db_service_->set_item_prototype(item_prototype_);
@@ -144,7 +148,8 @@ namespace {
 // A PUT body must name the entity of the path by its "id".
 const char* body_key_problem(const REST_REQUEST& r) {
     JSON_PARSER parser = JSON_PARSER::parse(r.request_data());
-    const JSON_VALUE* id = parser.is_valid() && parser.root().is_object() ? parser.root().member("id") : nullptr;
+    const JSON_VALUE* id =
+        parser.is_valid() && parser.root().is_object() ? parser.root().member("id") : nullptr;
     if (id == nullptr || !id->is_integer_64() || id->integer_64() != r.primary_key()) {
         return "the body's id must equal the key of the path";
     }
@@ -152,21 +157,27 @@ const char* body_key_problem(const REST_REQUEST& r) {
 }
 }  // namespace
 
-void ZEM_HANDLER::modify_by_key(WSF_REQUEST& request, WSF_RESPONSE& response, const char* log_text, bool is_update) {
+void ZEM_HANDLER::modify_by_key(WSF_REQUEST& request, WSF_RESPONSE& response, const char* log_text,
+                                bool is_update) {
     REST_REQUEST_REF r = REST_REQUEST::make(request, item_prototype_);
     if (!r->has_primary_key_parameter()) {
-        answer_new_error(request, response,
-                         ZEM_ERROR::make<INVALID_REQUEST>("Invalid request, your parameter is not recognized"));
+        answer_new_error(
+            request, response,
+            ZEM_ERROR::make<INVALID_REQUEST>("Invalid request, your parameter is not recognized"));
         return;
     }
     logger().write_debug(log_text);
     if (!r->has_valid_primary_key()) {
-        answer_new_error(request, response,
-                         ZEM_ERROR::make<INVALID_REQUEST>("Invalid request, your parameter doesn't seem to be valid"));
+        answer_new_error(
+            request, response,
+            ZEM_ERROR::make<INVALID_REQUEST>("Invalid request, your parameter doesn't seem to be valid"));
         return;
     }
-    if (const char* problem = is_update ? body_key_problem(*r) : (r->primary_key() > 0 ? nullptr : "the key must be greater than 0")) {
-        answer_new_error(request, response, ZEM_ERROR::make<INVALID_REQUEST>(std::string("Invalid request, ") + problem));
+    if (const char* problem = is_update
+                                  ? body_key_problem(*r)
+                                  : (r->primary_key() > 0 ? nullptr : "the key must be greater than 0")) {
+        answer_new_error(request, response,
+                         ZEM_ERROR::make<INVALID_REQUEST>(std::string("Invalid request, ") + problem));
         return;
     }
     if (is_update) {

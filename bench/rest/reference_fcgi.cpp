@@ -20,14 +20,17 @@ std::string env(const char* name) {
     return value != nullptr ? value : "";
 }
 
-bool ok(SQLRETURN code) { return code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO; }
+bool ok(SQLRETURN code) {
+    return code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO;
+}
 
 std::string diagnostic(SQLSMALLINT type, SQLHANDLE handle) {
     SQLCHAR state[6] = {};
     SQLCHAR text[512] = {};
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
-    if (!ok(SQLGetDiagRec(type, handle, 1, state, &native, text, sizeof text, &length))) return "no diagnostic";
+    if (!ok(SQLGetDiagRec(type, handle, 1, state, &native, text, sizeof text, &length)))
+        return "no diagnostic";
     return std::string(reinterpret_cast<char*>(state)) + " " + reinterpret_cast<char*>(text);
 }
 
@@ -54,7 +57,8 @@ struct DATABASE {
 
     bool run(const std::string& text) {
         SQLFreeStmt(statement, SQL_CLOSE);
-        return ok(SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())), SQL_NTS));
+        return ok(
+            SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())), SQL_NTS));
     }
 
     // The company row as the service writes it, or an empty text on failure.

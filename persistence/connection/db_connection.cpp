@@ -8,7 +8,9 @@
 
 namespace ewf {
 
-DB_CONNECTION::DB_CONNECTION() { default_create_fallible(); }
+DB_CONNECTION::DB_CONNECTION() {
+    default_create_fallible();
+}
 
 void DB_CONNECTION::fail_missing_setting(const std::string& message) const {
     logger().write_error(message);
@@ -17,17 +19,22 @@ void DB_CONNECTION::fail_missing_setting(const std::string& message) const {
 
 void DB_CONNECTION::connect() {
     const APP_CONFIGURATION& configuration = APP_CONFIGURATION::app_instance();
-    std::optional<std::string> source = configuration.configuration_value(APP_CONFIGURATION::datasource_name_key);
-    if (!source) fail_missing_setting(std::string(APP_CONFIGURATION::datasource_name_key) + " not found into configuration file");
+    std::optional<std::string> source =
+        configuration.configuration_value(APP_CONFIGURATION::datasource_name_key);
+    if (!source)
+        fail_missing_setting(std::string(APP_CONFIGURATION::datasource_name_key) +
+                             " not found into configuration file");
     logger().write_debug("connect->setting datasource with:" + *source);
     application_.set_data_source(*source);
 
-    std::optional<std::string> user = configuration.configuration_value(APP_CONFIGURATION::datasource_username_key);
+    std::optional<std::string> user =
+        configuration.configuration_value(APP_CONFIGURATION::datasource_username_key);
     std::optional<std::string> password;
     if (user) password = configuration.configuration_value(APP_CONFIGURATION::datasource_password_key);
     if (!user || !password) {
         fail_missing_setting(std::string(APP_CONFIGURATION::datasource_username_key) + "|" +
-                             std::string(APP_CONFIGURATION::datasource_password_key) + " not found into configuration file");
+                             std::string(APP_CONFIGURATION::datasource_password_key) +
+                             " not found into configuration file");
     }
     application_.login(*user, *password);
     // One session for the process: the control made at the first connect keeps serving it.
@@ -37,7 +44,8 @@ void DB_CONNECTION::connect() {
     }
     if (APP_CONFIGURATION::trace_enabled) session_control_->set_trace(true);
     if (!session_control_->is_connected()) {
-        logger().write_information("connect->connecting session_control for DB_CONNECTION, it wasn't connected");
+        logger().write_information(
+            "connect->connecting session_control for DB_CONNECTION, it wasn't connected");
         session_control_->connect();
     }
     check(is_connected(), "is_connected");
@@ -45,17 +53,22 @@ void DB_CONNECTION::connect() {
     ensure(is_connected(), "is_connected");
 }
 
-bool DB_CONNECTION::is_connected() const { return session_control_ && session_control_->is_connected(); }
+bool DB_CONNECTION::is_connected() const {
+    return session_control_ && session_control_->is_connected();
+}
 
-std::shared_ptr<ODBC_SESSION> DB_CONNECTION::session() const { return application_.session(); }
+std::shared_ptr<ODBC_SESSION> DB_CONNECTION::session() const {
+    return application_.session();
+}
 
 void DB_CONNECTION::set_used_schema() {
     require(is_connected(), "is_connected");
-    const std::string text = "SET search_path TO " + APP_CONFIGURATION::app_instance().current_db_schema() + ";";
+    const std::string text =
+        "SET search_path TO " + APP_CONFIGURATION::app_instance().current_db_schema() + ";";
     ODBC_CHANGE change(session());
     auto record_error = [&] {
-        set_last_error(ZEM_ERROR::make<ODBC_ERROR>("Error updating qry:" + text + "-code:" +
-                                                   std::to_string(change.status().error_code()) +
+        set_last_error(ZEM_ERROR::make<ODBC_ERROR>("Error updating qry:" + text +
+                                                   "-code:" + std::to_string(change.status().error_code()) +
                                                    "-msg:" + change.status().error_message()));
     };
     if (change.status().is_ok()) {

@@ -13,7 +13,7 @@ namespace ewf {
 class ODBC_SESSION;
 
 class DB_CONNECTION : public FALLIBLE {
-public:
+  public:
     DB_CONNECTION();
     std::string class_for_logger() const override { return "DB_CONNECTION"; }
 
@@ -28,7 +28,7 @@ public:
 
     std::string out() const override;
 
-private:
+  private:
     [[noreturn]] void fail_missing_setting(const std::string& message) const;
 
     ODBC_APPLICATION application_;

@@ -16,7 +16,7 @@ class SQL_QUERY;
 class SQL_MODIFY;
 
 class DB_SERVICE_OPERATIONS : public FALLIBLE {
-public:
+  public:
     const std::string& last_query() const { return last_query_; }
     DB_CONNECTION& db_connection() const { return *db_connection_; }
     ODBC_SELECTION& base_selection() const { return *base_selection_; }
@@ -37,11 +37,11 @@ public:
     // Creation on a connected connection; runs the object's own creation procedure.
     void make(DB_CONNECTION& connection);
 
-protected:
+  protected:
     DB_SERVICE_OPERATIONS() = default;
     virtual void default_create() { default_create_fallible(); }
 
-private:
+  private:
     [[noreturn]] void fail_update(const std::string& check_tag);
 
     std::string last_query_;

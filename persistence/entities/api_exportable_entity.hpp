@@ -6,11 +6,11 @@
 namespace ewf {
 
 class API_EXPORTABLE_ENTITY {
-public:
+  public:
     virtual ~API_EXPORTABLE_ENTITY() = default;
     const std::vector<std::string>& api_exported_fields() const { return api_exported_fields_; }
 
-protected:
+  protected:
     // Creation: the list made anew and filled by the type.
     void default_create_exportable() {
         api_exported_fields_.clear();
@@ -19,7 +19,7 @@ protected:
     virtual void add_exported_fields() = 0;
     std::vector<std::string>& exported_fields() { return api_exported_fields_; }
 
-private:
+  private:
     std::vector<std::string> api_exported_fields_;
 };
 

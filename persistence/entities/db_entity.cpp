@@ -30,19 +30,21 @@ void DB_ENTITY::set_invalid_field_names_for_setter() {
     FIELDS_MAPPING mapping = fields_mapping();
     require(mapping.count() > 0, "attached fields_mapping and then fields_mapping.count > 0");
     for (const DB_FIELD& field : mapping) {
-        if (field.db_field_name().ends_with("_id")) invalid_field_names_for_setter_.push_back(field.db_field_name());
+        if (field.db_field_name().ends_with("_id"))
+            invalid_field_names_for_setter_.push_back(field.db_field_name());
     }
 }
 
 void DB_ENTITY::call_setter_from_db_field_name(std::string_view name, const FIELD_VALUE& value) {
-    require(!list_has(invalid_field_names_for_setter_, name), "not invalid_field_names_for_setter.has (a_db_field_name)");
+    require(!list_has(invalid_field_names_for_setter_, name),
+            "not invalid_field_names_for_setter.has (a_db_field_name)");
     FIELDS_MAPPING mapping = fields_mapping();
     if (const DB_FIELD* field = mapping.find(name)) {
         field->call_setter(value);
         return;
     }
-    logger().write_debug("call_setter_from_db_field_name->Field:" + std::string(name) + ":" + field_value_text(value) +
-                         "<- has not been found into the setters");
+    logger().write_debug("call_setter_from_db_field_name->Field:" + std::string(name) + ":" +
+                         field_value_text(value) + "<- has not been found into the setters");
 }
 
 void DB_ENTITY::call_setter_from_vorel_field_name(std::string_view name, const FIELD_VALUE& value) {
@@ -75,7 +77,8 @@ void DB_ENTITY::set_from_db_service(const RESULT_ROW_SOURCE& source) {
                 logger().write_debug("set_from_db_service->wont Call setter from Void value:" + *name);
                 continue;
             }
-            if (!list_has(invalid_field_names_for_setter_, *name)) call_setter_from_db_field_name(*name, *value);
+            if (!list_has(invalid_field_names_for_setter_, *name))
+                call_setter_from_db_field_name(*name, *value);
         }
         logger().write_debug("set_from_db_service:" + out());
     }
@@ -114,7 +117,8 @@ JSON_VALUE member_value(const DB_FIELD& field, const DB_ENTITY& entity) {
     if (auto v = std::get_if<std::string>(&value)) return JSON_VALUE::string(*v);
     if (auto v = std::get_if<WIDE_TEXT>(&value)) return JSON_VALUE::string(v->text);
     if (auto v = std::get_if<RUT>(&value)) return JSON_VALUE::string(v->to_string_8());
-    if (auto v = std::get_if<DATE_TIME>(&value)) return JSON_VALUE::string(JSON_UTIL().date_time_to_api_export(*v));
+    if (auto v = std::get_if<DATE_TIME>(&value))
+        return JSON_VALUE::string(JSON_UTIL().date_time_to_api_export(*v));
     if (auto v = std::get_if<DATE>(&value)) return JSON_VALUE::string(JSON_UTIL().date_to_api_export(*v));
     if (auto v = std::get_if<WATT>(&value)) return JSON_VALUE::string(v->out());
     if (auto v = std::get_if<K_WATT_H>(&value)) return JSON_VALUE::real(v->item());
@@ -138,9 +142,13 @@ JSON_VALUE DB_ENTITY::columns_to_json() const {
     return object;
 }
 
-JSON_VALUE DB_ENTITY::to_json() { return columns_to_json(); }
+JSON_VALUE DB_ENTITY::to_json() {
+    return columns_to_json();
+}
 
-std::string DB_ENTITY::to_json_string() { return to_json_text(to_json()); }
+std::string DB_ENTITY::to_json_string() {
+    return to_json_text(to_json());
+}
 
 void DB_ENTITY::set_from_json(std::string_view json_text) {
     logger().write_information("set_from_json->Received object:" + std::string(json_text) + "-");
@@ -150,8 +158,9 @@ void DB_ENTITY::set_from_json(std::string_view json_text) {
         return;
     }
     std::string errors = parser.is_valid() ? "not a JSON object" : parser.error_text();
-    assign_last_error(ZEM_ERROR::make<PARSE_ERROR>(
-        "Error parsing Json object from string, parser is not valid:\n" + std::string(json_text) + "\nError:" + errors));
+    assign_last_error(
+        ZEM_ERROR::make<PARSE_ERROR>("Error parsing Json object from string, parser is not valid:\n" +
+                                     std::string(json_text) + "\nError:" + errors));
 }
 
 void DB_ENTITY::set_from_json_object(const JSON_VALUE& object) {
@@ -161,8 +170,8 @@ void DB_ENTITY::set_from_json_object(const JSON_VALUE& object) {
         if (const JSON_VALUE* member = object.member(name)) {
             call_setter_from_vorel_field_name(name, *member);
         } else {
-            logger().write_debug("set_from_json_object-> fieldname '" + name + "' not found into json object:" +
-                                 to_json_text(object));
+            logger().write_debug("set_from_json_object-> fieldname '" + name +
+                                 "' not found into json object:" + to_json_text(object));
         }
     }
 }

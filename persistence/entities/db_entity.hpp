@@ -16,7 +16,7 @@
 namespace ewf {
 
 class DB_ENTITY : public FALLIBLE, public JSON_ZEM_ENTITY {
-public:
+  public:
     // The dynamic type's descriptor.
     virtual const ENTITY_TYPE& entity_type() const = 0;
     std::string class_for_logger() const override { return std::string(entity_type().class_name()); }
@@ -27,7 +27,9 @@ public:
     virtual FIELDS_MAPPING fields_mapping() const { return {}; }
     bool fields_mapping_has(std::string_view name) const { return fields_mapping().has(name); }
 
-    const std::vector<std::string>& invalid_field_names_for_setter() const { return invalid_field_names_for_setter_; }
+    const std::vector<std::string>& invalid_field_names_for_setter() const {
+        return invalid_field_names_for_setter_;
+    }
     std::vector<std::string>& invalid_field_names_for_setter() { return invalid_field_names_for_setter_; }
     const std::vector<std::string>& db_unstored_field_names() const { return db_unstored_field_names_; }
     std::vector<std::string>& db_unstored_field_names() { return db_unstored_field_names_; }
@@ -61,11 +63,11 @@ public:
     virtual void set_from_json(std::string_view json_text);
     void set_from_json_object(const JSON_VALUE& object);
 
-protected:
+  protected:
     // Columns as JSON members, in mapping order.
     JSON_VALUE columns_to_json() const;
 
-private:
+  private:
     std::vector<std::string> invalid_field_names_for_setter_;
     std::vector<std::string> db_unstored_field_names_;
     bool exists_in_db_ = false;

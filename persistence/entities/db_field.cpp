@@ -18,27 +18,39 @@ namespace {
 FIELD_VALUE converted(const FIELD_VALUE& value, field_kind kind) {
     const ZEM_TYPE_CONVERTER converter;
     switch (kind) {
-        case field_kind::integer_64: return converter.force_as_integer_64(value);
-        case field_kind::integer_32: return converter.force_as_integer_32(value);
+        case field_kind::integer_64:
+            return converter.force_as_integer_64(value);
+        case field_kind::integer_32:
+            return converter.force_as_integer_32(value);
         // Before text: a tax number setter also takes text. Making the RUT checks its rule.
         case field_kind::rut:
             if (auto json = std::get_if<JSON_VALUE>(&value); json != nullptr && json->is_string()) {
                 return RUT(json->decoded());
             }
             return RUT(field_value_text(value));
-        case field_kind::text: return converter.force_as_string(value);
-        case field_kind::wide_text: return WIDE_TEXT{converter.force_as_string(value)};
-        case field_kind::watt: return converter.force_as_watt(value);
-        case field_kind::volt: return converter.force_as_volt(value);
-        case field_kind::ampere: return converter.force_as_ampere(value);
-        case field_kind::k_watt_h: return converter.force_as_k_w_h(value);
-        case field_kind::date_time: return converter.force_as_date_time(value);
-        case field_kind::date: return converter.force_as_date(value);
-        case field_kind::real_32: return converter.force_as_real(value);
+        case field_kind::text:
+            return converter.force_as_string(value);
+        case field_kind::wide_text:
+            return WIDE_TEXT{converter.force_as_string(value)};
+        case field_kind::watt:
+            return converter.force_as_watt(value);
+        case field_kind::volt:
+            return converter.force_as_volt(value);
+        case field_kind::ampere:
+            return converter.force_as_ampere(value);
+        case field_kind::k_watt_h:
+            return converter.force_as_k_w_h(value);
+        case field_kind::date_time:
+            return converter.force_as_date_time(value);
+        case field_kind::date:
+            return converter.force_as_date(value);
+        case field_kind::real_32:
+            return converter.force_as_real(value);
         case field_kind::real_64:
             if (auto real = std::get_if<float>(&value)) return static_cast<double>(*real);
             return converter.force_as_real_64(value);
-        case field_kind::natural_64: return converter.force_as_natural_64(value);
+        case field_kind::natural_64:
+            return converter.force_as_natural_64(value);
     }
     check(false, "setter_argument_type_unknown");
     return value;

@@ -9,7 +9,7 @@
 namespace ewf {
 
 class FIELDS_MAPPING {
-public:
+  public:
     void add(DB_FIELD field);
 
     // The setter writes the entity that builds the mapping, even from a const query.
@@ -27,7 +27,7 @@ public:
     auto begin() const { return fields_.begin(); }
     auto end() const { return fields_.end(); }
 
-private:
+  private:
     std::vector<DB_FIELD> fields_;
 };
 

@@ -6,16 +6,16 @@
 namespace ewf {
 
 class JSON_ZEM_ENTITY {
-public:
+  public:
     virtual ~JSON_ZEM_ENTITY() = default;
 
     const std::vector<std::string>& unexported_field_names() const { return unexported_field_names_; }
     std::vector<std::string>& unexported_field_names() { return unexported_field_names_; }
 
-protected:
+  protected:
     void default_create_json() { unexported_field_names_.clear(); }
 
-private:
+  private:
     std::vector<std::string> unexported_field_names_;
 };
 

@@ -7,7 +7,7 @@
 namespace ewf {
 
 class PK_DB_ENTITY : public virtual DB_ENTITY {
-public:
+  public:
     static constexpr std::string_view primary_key_field_name = "id";
 
     std::int64_t primary_key() const { return primary_key_; }
@@ -26,10 +26,10 @@ public:
     bool valid_for_delete() const override { return primary_key_ > 0; }
     virtual std::string sequence_name() const { return table_name(); }
 
-protected:
+  protected:
     void check_not_both_valid() const;
 
-private:
+  private:
     std::int64_t primary_key_ = 0;
 };
 

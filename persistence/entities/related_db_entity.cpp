@@ -6,11 +6,11 @@
 #include "persistence/entities/field_value_text.hpp"
 #include "persistence/entities/pk_db_entity.hpp"
 #include "persistence/relationships/identifiable.hpp"
-#include "persistence/relationships/one_to_many_join.hpp"
-#include "persistence/values/zem_type_converter.hpp"
 #include "persistence/relationships/many_to_one.hpp"
 #include "persistence/relationships/one_to_many.hpp"
+#include "persistence/relationships/one_to_many_join.hpp"
 #include "persistence/relationships/one_to_one.hpp"
+#include "persistence/values/zem_type_converter.hpp"
 #include "platform/core/contract.hpp"
 
 namespace ewf {
@@ -59,8 +59,8 @@ RELATIONSHIP* RELATED_DB_ENTITY::relationship_where_secondary_is_type(std::strin
     return nullptr;
 }
 
-RELATIONSHIP* RELATED_DB_ENTITY::relationship_where_secondary_is_type_identifiable(std::string_view type_name,
-                                                                                   std::string_view identifier) const {
+RELATIONSHIP* RELATED_DB_ENTITY::relationship_where_secondary_is_type_identifiable(
+    std::string_view type_name, std::string_view identifier) const {
     require(!type_name.empty(), "not a_type_s.is_empty");
     require(!identifier.empty(), "not an_identifier.is_empty");
     for (const RELATIONSHIP_REF& relationship : relationships_) {
@@ -75,7 +75,8 @@ RELATIONSHIP* RELATED_DB_ENTITY::relationship_where_secondary_is_type_identifiab
     return nullptr;
 }
 
-RELATIONSHIP* RELATED_DB_ENTITY::relationship_where_secondary_is_identifiable(std::string_view identifier) const {
+RELATIONSHIP* RELATED_DB_ENTITY::relationship_where_secondary_is_identifiable(
+    std::string_view identifier) const {
     require(!identifier.empty(), "not an_identifier.is_empty");
     for (const RELATIONSHIP_REF& relationship : relationships_) {
         const IDENTIFIABLE* role = identifiable(*relationship);
@@ -84,10 +85,12 @@ RELATIONSHIP* RELATED_DB_ENTITY::relationship_where_secondary_is_identifiable(st
     return nullptr;
 }
 
-void RELATED_DB_ENTITY::set_relationship_loadable_from_resultset_list(const std::vector<RELATIONSHIP_REF>& list) {
+void RELATED_DB_ENTITY::set_relationship_loadable_from_resultset_list(
+    const std::vector<RELATIONSHIP_REF>& list) {
     for (const RELATIONSHIP_REF& own : relationships_) {
         for (const RELATIONSHIP_REF& given : list) {
-            if (own->is_types_equal(*given)) own->set_loadable_from_resultset(given->loadable_from_resultset());
+            if (own->is_types_equal(*given))
+                own->set_loadable_from_resultset(given->loadable_from_resultset());
         }
     }
 }
@@ -167,7 +170,8 @@ void RELATED_DB_ENTITY::set_relationships_from_db_service(const RESULT_ROW_SOURC
         auto exportable = dynamic_cast<const API_EXPORTABLE_ENTITY*>(prototype.get());
         if (exportable == nullptr) {
             logger().write_debug(
-                "set_relationships_from_db_service->Untreated relationship not an API_EXPORTABLE_ENTITY for secondary:" +
+                "set_relationships_from_db_service->Untreated relationship not an API_EXPORTABLE_ENTITY for "
+                "secondary:" +
                 relationship->class_for_logger());
             continue;
         }
@@ -183,26 +187,32 @@ void RELATED_DB_ENTITY::set_relationships_from_db_service(const RESULT_ROW_SOURC
             std::string column;
             if (role != nullptr) {
                 column = role->identifier() + "_" + field;
-                logger().write_debug("set_relationships_from_db_service-> column_name from identifiable:" + column);
+                logger().write_debug("set_relationships_from_db_service-> column_name from identifiable:" +
+                                     column);
             } else if (dynamic_cast<ONE_TO_ONE*>(relationship.get())) {
                 column = relationship->secondary_join_as_field_name(field);
-                logger().write_debug("set_relationships_from_db_service-> column_name from one_to_one:" + column);
+                logger().write_debug("set_relationships_from_db_service-> column_name from one_to_one:" +
+                                     column);
             } else if (dynamic_cast<MANY_TO_ONE*>(relationship.get())) {
                 column = relationship->secondary_join_as_field_name(field);
-                logger().write_debug("set_relationships_from_db_service-> column_name from many_to_one:" + column);
+                logger().write_debug("set_relationships_from_db_service-> column_name from many_to_one:" +
+                                     column);
             } else if (dynamic_cast<ONE_TO_MANY_JOIN*>(relationship.get())) {
                 column = relationship->secondary_join_as_field_name(field);
-                logger().write_debug("set_relationships_from_db_service-> column_name from one_to_many_join:" + column);
+                logger().write_debug(
+                    "set_relationships_from_db_service-> column_name from one_to_many_join:" + column);
             } else {
                 logger().write_debug(
-                    "set_relationships_from_db_service->Untreated relationship, seems to be neither loadable, and present "
+                    "set_relationships_from_db_service->Untreated relationship, seems to be neither "
+                    "loadable, and present "
                     "into resultset, relationship which could be required to load it from query:" +
                     relationship->class_for_logger());
                 check(false, "untreated_relationship_type");
             }
             auto to_one = dynamic_cast<TO_ONE*>(relationship.get());
             if (to_one == nullptr) {
-                set_otm_relationship_from_db_service_impl(source, *relationship, column, field, i + 1 == fields.size());
+                set_otm_relationship_from_db_service_impl(source, *relationship, column, field,
+                                                          i + 1 == fields.size());
                 continue;
             }
             std::optional<FIELD_VALUE> value = source.data_from_column_name(column);
@@ -216,8 +226,10 @@ void RELATED_DB_ENTITY::set_relationships_from_db_service(const RESULT_ROW_SOURC
                 std::optional<FIELD_VALUE> key_value = source.data_from_column_name(key);
                 if (!key_value) {
                     logger().write_error(
-                        "set_relationships_from_db_service-> query doesn't contain the primary key of secondary which "
-                        "column_name is " + key);
+                        "set_relationships_from_db_service-> query doesn't contain the primary key of "
+                        "secondary which "
+                        "column_name is " +
+                        key);
                     check(false, "not_found_id_for_secondary");
                 }
                 set_key_from(*to_one->secondary(), *key_value);
@@ -233,7 +245,8 @@ void RELATED_DB_ENTITY::set_relationships_from_db_service(const RESULT_ROW_SOURC
 }
 
 void RELATED_DB_ENTITY::set_otm_relationship_from_db_service_impl(const RESULT_ROW_SOURCE& source,
-                                                                  RELATIONSHIP& relationship, const std::string& column,
+                                                                  RELATIONSHIP& relationship,
+                                                                  const std::string& column,
                                                                   const std::string& field, bool last) {
     auto& to_many = dynamic_cast<TO_MANY&>(relationship);
     const std::size_t count_before = to_many.secondaries().size();
@@ -242,8 +255,10 @@ void RELATED_DB_ENTITY::set_otm_relationship_from_db_service_impl(const RESULT_R
         const std::string key = relationship.secondary_join_as_field_name(key_column);
         std::optional<FIELD_VALUE> key_value = source.data_from_column_name(key);
         if (!key_value) {
-            logger().write_error("set_relationship_from_db_service_impl-> query doesn't contain the primary key which "
-                                 "column_name is: " + key);
+            logger().write_error(
+                "set_relationship_from_db_service_impl-> query doesn't contain the primary key which "
+                "column_name is: " +
+                key);
             check(false, "not_found_pk_into_db_result");
         }
         set_key_from(*to_add_dbe_, *key_value);
@@ -251,18 +266,21 @@ void RELATED_DB_ENTITY::set_otm_relationship_from_db_service_impl(const RESULT_R
     std::optional<FIELD_VALUE> value = source.data_from_column_name(column);
     if (value && to_add_dbe_) {
         logger().write_debug("set_relationship_from_db_service_impl-> setting secondary to_add_dbe " +
-                             to_add_dbe_->class_for_logger() + " fieldname:" + field + " to:" + field_value_text(*value));
+                             to_add_dbe_->class_for_logger() + " fieldname:" + field +
+                             " to:" + field_value_text(*value));
         to_add_dbe_->call_setter_from_db_field_name(field, *value);
     } else {
-        logger().write_error("set_relationship_from_db_service_impl-> query doesn't contain the column_name which is: " +
-                             column);
+        logger().write_error(
+            "set_relationship_from_db_service_impl-> query doesn't contain the column_name which is: " +
+            column);
         check(false, "not_found_id_for_secondary");
     }
     if (last && to_add_dbe_) {
         to_many.extend(to_add_dbe_);
         to_add_dbe_.reset();
     }
-    ensure(!last || (!to_add_dbe_ && to_many.secondaries().size() == count_before + 1), "relationship_added_correctly");
+    ensure(!last || (!to_add_dbe_ && to_many.secondaries().size() == count_before + 1),
+           "relationship_added_correctly");
 }
 
 }  // namespace ewf

@@ -12,13 +12,15 @@
 namespace ewf {
 
 class RELATED_DB_ENTITY : public virtual DB_ENTITY {
-public:
+  public:
     static constexpr int to_json_relationships_level_max = 1;
 
     void default_create() override;
 
     const std::vector<RELATIONSHIP_REF>& relationships() const { return relationships_; }
-    void add_relationship(RELATIONSHIP_REF relationship) { relationships_.push_back(std::move(relationship)); }
+    void add_relationship(RELATIONSHIP_REF relationship) {
+        relationships_.push_back(std::move(relationship));
+    }
 
     const ENTITY_REF& to_add_dbe() const { return to_add_dbe_; }
     void set_to_add_dbe(ENTITY_REF entity) { to_add_dbe_ = std::move(entity); }
@@ -49,7 +51,7 @@ public:
     void set_from_db_service(const RESULT_ROW_SOURCE& source) override;
     void set_relationships_from_db_service(const RESULT_ROW_SOURCE& source);
 
-protected:
+  protected:
     // Declares the type's relationships, in the order JSON and row reading follow.
     virtual void set_relationships() = 0;
 
@@ -63,10 +65,11 @@ protected:
 
     void check_related_invariants() const;
 
-private:
+  private:
     void write_related(JSON_VALUE& object, const std::string& name, DB_ENTITY& related) const;
-    void set_otm_relationship_from_db_service_impl(const RESULT_ROW_SOURCE& source, RELATIONSHIP& relationship,
-                                                   const std::string& column, const std::string& field, bool last);
+    void set_otm_relationship_from_db_service_impl(const RESULT_ROW_SOURCE& source,
+                                                   RELATIONSHIP& relationship, const std::string& column,
+                                                   const std::string& field, bool last);
 
     std::vector<RELATIONSHIP_REF> relationships_;
     ENTITY_REF to_add_dbe_;

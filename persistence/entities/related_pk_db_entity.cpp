@@ -2,10 +2,10 @@
 
 #include "persistence/relationships/many_to_one.hpp"
 #include "persistence/relationships/one_to_many.hpp"
+#include "persistence/relationships/to_one.hpp"
 #include "persistence/services/db_service.hpp"
 #include "persistence/sql/sql_query.hpp"
 #include "persistence/sql/string_constraint.hpp"
-#include "persistence/relationships/to_one.hpp"
 #include "platform/core/contract.hpp"
 #include "platform/json/json_parser.hpp"
 #include "platform/json/json_writer.hpp"
@@ -25,11 +25,13 @@ void RELATED_PK_DB_ENTITY::default_create() {
 void RELATED_PK_DB_ENTITY::set_from_json(std::string_view json_text) {
     DB_ENTITY::set_from_json(json_text);
     DB_ENTITY::set_from_json(json_text);
-    logger().write_information("set_from_json-> with relationships now->Received object:" + std::string(json_text) + "-");
+    logger().write_information(
+        "set_from_json-> with relationships now->Received object:" + std::string(json_text) + "-");
     JSON_PARSER parser = JSON_PARSER::parse(json_text);
     if (!parser.is_valid()) {
-        assign_last_error(ZEM_ERROR::make<PARSE_ERROR>("Error parsing Json object from string, parser is not valid:\n" +
-                                                       std::string(json_text) + "\nError:" + parser.error_text()));
+        assign_last_error(
+            ZEM_ERROR::make<PARSE_ERROR>("Error parsing Json object from string, parser is not valid:\n" +
+                                         std::string(json_text) + "\nError:" + parser.error_text()));
         return;
     }
     if (!parser.root().is_object()) return;
@@ -38,13 +40,14 @@ void RELATED_PK_DB_ENTITY::set_from_json(std::string_view json_text) {
         RELATIONSHIP* relationship = relationship_where_secondary_is_type(member.key);
         if (relationship == nullptr) relationship = relationship_where_secondary_is_identifiable(member.key);
         if (relationship == nullptr) {
-            logger().write_debug("set_from_json->relationship:" + member.key + " not found into relationships of :" +
-                                 class_for_logger());
+            logger().write_debug("set_from_json->relationship:" + member.key +
+                                 " not found into relationships of :" + class_for_logger());
             continue;
         }
         if (!member.value.is_object()) {
             logger().write_warning(
-                "set_from_json->Strange json string, the inside object is not an object but seems into relationships "
+                "set_from_json->Strange json string, the inside object is not an object but seems into "
+                "relationships "
                 "of current Entity:" +
                 to_json_text(member.value));
             continue;
@@ -59,7 +62,8 @@ void RELATED_PK_DB_ENTITY::set_from_json(std::string_view json_text) {
     }
 }
 
-void RELATED_PK_DB_ENTITY::load_relationship_from_json_obj(const JSON_VALUE& object, RELATIONSHIP& relationship) {
+void RELATED_PK_DB_ENTITY::load_relationship_from_json_obj(const JSON_VALUE& object,
+                                                           RELATIONSHIP& relationship) {
     const JSON_VALUE* id = object.member(PK_DB_ENTITY::primary_key_field_name);
     require(id != nullptr && id->is_number(), "json_obj_has_pk");
     require(valid_primary_key(id->integer_64()), "json_obj_has_pk");
@@ -92,11 +96,13 @@ void RELATED_PK_DB_ENTITY::load_relationship(const ENTITY_TYPE& secondary_type, 
     require(!relationships().empty(), "not_empty_relationships");
     for (const RELATIONSHIP_REF& relationship : relationships()) {
         if (auto to_many = dynamic_cast<ONE_TO_MANY*>(relationship.get())) {
-            logger().write_debug("a_secondary_type:" + std::string(secondary_type.class_name()) +
-                                 " l_one_to_many.secondaries.generating_type:" +
-                                 generic_type_name("ENTITY_LIST", {relationship->secondary_type().class_name()}));
+            logger().write_debug(
+                "a_secondary_type:" + std::string(secondary_type.class_name()) +
+                " l_one_to_many.secondaries.generating_type:" +
+                generic_type_name("ENTITY_LIST", {relationship->secondary_type().class_name()}));
             if (&secondary_type != &relationship->secondary_type()) continue;
-            auto criterion = STRING_CONSTRAINT::make(relationship->primary_foreign_key() + "=" + std::to_string(primary_key()));
+            auto criterion = STRING_CONSTRAINT::make(relationship->primary_foreign_key() + "=" +
+                                                     std::to_string(primary_key()));
             to_many->set_secondary_db_service(connection);
             DB_SERVICE& service = *to_many->secondary_db_service();
             service.load_entities(*SQL_QUERY::make_with_constraint(service.item_prototype_ref(), criterion));

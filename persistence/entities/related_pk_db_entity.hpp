@@ -8,7 +8,7 @@ namespace ewf {
 class DB_CONNECTION;
 
 class RELATED_PK_DB_ENTITY : public PK_DB_ENTITY, public RELATED_DB_ENTITY {
-public:
+  public:
     void default_create() override;
 
     // The related reading, then the own columns once more with the key check.

@@ -9,7 +9,7 @@
 namespace ewf {
 
 class RESULT_ROW {
-public:
+  public:
     virtual ~RESULT_ROW() = default;
     virtual int column_count() const = 0;
     // Positions from 1; absent for a NULL value (and a nameless column).
@@ -20,7 +20,7 @@ public:
 class DB_ENTITY;
 
 class RESULT_ROW_SOURCE {
-public:
+  public:
     virtual ~RESULT_ROW_SOURCE() = default;
     virtual const std::vector<std::string>* last_column_names() const = 0;
     virtual const RESULT_ROW* current_row() const = 0;

@@ -16,8 +16,9 @@ std::vector<std::string> api_select_clauses(const RELATIONSHIP& relationship) {
     check(exportable != nullptr && dynamic_cast<const PK_DB_ENTITY*>(keyed.get()) != nullptr,
           "secondary_must_be_exportable_and_not_null");
     if (exportable->api_exported_fields().empty()) {
-        relationship.logger().write_warning("query_from_relationships: beware, no exported field were found for " +
-                                            exporting->class_for_logger());
+        relationship.logger().write_warning(
+            "query_from_relationships: beware, no exported field were found for " +
+            exporting->class_for_logger());
     }
     const std::string table = keyed->table_name();
     const std::string key(PK_DB_ENTITY::primary_key_field_name);
@@ -28,10 +29,14 @@ std::vector<std::string> api_select_clauses(const RELATIONSHIP& relationship) {
     return clauses;
 }
 
-std::vector<std::string> ONE_TO_MANY::to_api_select_clauses() const { return api_select_clauses(*this); }
+std::vector<std::string> ONE_TO_MANY::to_api_select_clauses() const {
+    return api_select_clauses(*this);
+}
 
 }  // namespace ewf
 
 namespace ewf {
-std::vector<std::string> JOIN_RELATIONSHIP::to_api_select_clauses() const { return api_select_clauses(*this); }
+std::vector<std::string> JOIN_RELATIONSHIP::to_api_select_clauses() const {
+    return api_select_clauses(*this);
+}
 }  // namespace ewf

@@ -5,15 +5,15 @@
 namespace ewf {
 
 class IDENTIFIABLE {
-public:
+  public:
     virtual ~IDENTIFIABLE() = default;
     const std::string& identifier() const { return identifier_; }
     const std::string& foreign_key() const { return foreign_key_; }
 
-protected:
+  protected:
     void set_identification(std::string identifier, std::string foreign_key);
 
-private:
+  private:
     std::string identifier_;
     std::string foreign_key_;
 };

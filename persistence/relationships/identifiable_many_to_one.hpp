@@ -5,7 +5,7 @@
 namespace ewf {
 
 class IDENTIFIABLE_MANY_TO_ONE : public MANY_TO_ONE, public IDENTIFIABLE {
-public:
+  public:
     std::string_view kind_name() const override { return "IDENTIFIABLE_MANY_TO_ONE"; }
     RELATIONSHIP_REF clone() const override { return RELATIONSHIP_REF(new IDENTIFIABLE_MANY_TO_ONE(*this)); }
 

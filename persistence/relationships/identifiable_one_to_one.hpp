@@ -5,7 +5,7 @@
 namespace ewf {
 
 class IDENTIFIABLE_ONE_TO_ONE : public ONE_TO_ONE, public IDENTIFIABLE {
-public:
+  public:
     std::string_view kind_name() const override { return "IDENTIFIABLE_ONE_TO_ONE"; }
     RELATIONSHIP_REF clone() const override { return RELATIONSHIP_REF(new IDENTIFIABLE_ONE_TO_ONE(*this)); }
 

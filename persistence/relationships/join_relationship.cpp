@@ -8,7 +8,8 @@ namespace ewf {
 
 const std::string& JOIN_RELATIONSHIP::join_table_name() const {
     // From the descriptors: no prototype is made while entities are being made.
-    if (!join_table_name_) join_table_name_ = primary_type().table_name() + "_" + secondary_type().table_name();
+    if (!join_table_name_)
+        join_table_name_ = primary_type().table_name() + "_" + secondary_type().table_name();
     return *join_table_name_;
 }
 
@@ -30,8 +31,8 @@ std::vector<JOIN_REF> JOIN_RELATIONSHIP::to_joins() const {
           "should_not_happen");
     const std::string& join_table = join_table_name();
     const std::string key(PK_DB_ENTITY::primary_key_field_name);
-    joins.push_back(INNER_JOIN::make_from_fields(join_table, std::nullopt, primary->table_name(), key, join_table,
-                                                 primary_foreign_key()));
+    joins.push_back(INNER_JOIN::make_from_fields(join_table, std::nullopt, primary->table_name(), key,
+                                                 join_table, primary_foreign_key()));
     joins.push_back(INNER_JOIN::make_from_fields(secondary->table_name(), std::nullopt, join_table,
                                                  secondary_foreign_key(), secondary->table_name(), key));
     return joins;

@@ -10,7 +10,7 @@
 namespace ewf {
 
 class JOIN_RELATIONSHIP : public virtual RELATIONSHIP {
-public:
+  public:
     // The stored name, or on first use the primary's table, "_" and the secondary's table.
     const std::string& join_table_name() const;
     void set_join_table_name(std::string name);
@@ -24,10 +24,10 @@ public:
         join_table_name_.reset();
     }
 
-protected:
+  protected:
     void check_join_table_name() const;
 
-private:
+  private:
     mutable std::optional<std::string> join_table_name_;
 };
 

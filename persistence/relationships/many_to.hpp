@@ -7,7 +7,7 @@ namespace ewf {
 
 // The side that holds a list of primaries, the declaring entity first (not owned).
 class MANY_TO : public virtual RELATIONSHIP {
-public:
+  public:
     const std::vector<DB_ENTITY*>& primaries() const { return primaries_; }
     void extend(DB_ENTITY* primary) { primaries_.push_back(primary); }
 
@@ -18,7 +18,7 @@ public:
 
     void make(DB_ENTITY* primary, bool secondary_required);
 
-private:
+  private:
     std::vector<DB_ENTITY*> primaries_;
 };
 

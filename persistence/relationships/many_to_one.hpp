@@ -6,7 +6,7 @@ namespace ewf {
 
 // Many primaries, one secondary whose key the primary's table holds.
 class MANY_TO_ONE : public MANY_TO, public TO_ONE {
-public:
+  public:
     std::string_view kind_name() const override { return "MANY_TO_ONE"; }
     void default_create() override {
         MANY_TO::default_create();

@@ -5,7 +5,7 @@
 namespace ewf {
 
 class MANY_TO_ONE_JOIN : public MANY_TO_ONE, public JOIN_RELATIONSHIP {
-public:
+  public:
     std::string_view kind_name() const override { return "MANY_TO_ONE_JOIN"; }
     void default_create() override {
         MANY_TO_ONE::default_create();

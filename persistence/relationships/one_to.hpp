@@ -5,7 +5,7 @@ namespace ewf {
 
 // The side that holds one primary (the declaring entity, not owned).
 class ONE_TO : public virtual RELATIONSHIP {
-public:
+  public:
     DB_ENTITY* primary() const { return primary_; }
     void set_primary(DB_ENTITY* primary) { primary_ = primary; }
 
@@ -17,7 +17,7 @@ public:
     // Creation: the declaring entity and whether it requires a secondary.
     void make(DB_ENTITY* primary, bool secondary_required);
 
-private:
+  private:
     DB_ENTITY* primary_ = nullptr;
 };
 

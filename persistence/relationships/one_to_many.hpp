@@ -9,7 +9,7 @@ namespace ewf {
 
 // One primary, many secondaries whose table holds the primary's foreign key.
 class ONE_TO_MANY : public ONE_TO, public TO_MANY {
-public:
+  public:
     std::string_view kind_name() const override { return "ONE_TO_MANY"; }
     void default_create() override {
         ONE_TO::default_create();

@@ -6,14 +6,16 @@
 namespace ewf {
 
 class ONE_TO_MANY_JOIN : public ONE_TO_MANY, public JOIN_RELATIONSHIP {
-public:
+  public:
     std::string_view kind_name() const override { return "ONE_TO_MANY_JOIN"; }
     void default_create() override {
         ONE_TO_MANY::default_create();
         JOIN_RELATIONSHIP::default_create();
     }
     RELATIONSHIP_REF clone() const override { return RELATIONSHIP_REF(new ONE_TO_MANY_JOIN(*this)); }
-    std::vector<std::string> to_api_select_clauses() const override { return ONE_TO_MANY::to_api_select_clauses(); }
+    std::vector<std::string> to_api_select_clauses() const override {
+        return ONE_TO_MANY::to_api_select_clauses();
+    }
 
     // The criterion on the key of the relationship's own primary.
     std::shared_ptr<FIELD_CONSTRAINT> to_constraint() const;

@@ -5,7 +5,7 @@
 namespace ewf {
 
 class ONE_TO_ONE : public ONE_TO, public TO_ONE {
-public:
+  public:
     std::string_view kind_name() const override { return "ONE_TO_ONE"; }
     void default_create() override {
         ONE_TO::default_create();

@@ -22,11 +22,17 @@ void RELATIONSHIP::set_loadable_from_resultset(bool value) {
 }
 
 // Foreign keys follow the class name, never the table name ("zem_event_id").
-std::string RELATIONSHIP::primary_foreign_key() const { return primary_type_->class_name_lowercase() + "_id"; }
-std::string RELATIONSHIP::secondary_foreign_key() const { return secondary_type_->class_name_lowercase() + "_id"; }
+std::string RELATIONSHIP::primary_foreign_key() const {
+    return primary_type_->class_name_lowercase() + "_id";
+}
+std::string RELATIONSHIP::secondary_foreign_key() const {
+    return secondary_type_->class_name_lowercase() + "_id";
+}
 
 // The alias follows the table name ("event_join").
-std::string RELATIONSHIP::secondary_join_alias() const { return secondary_type_->table_name() + "_join"; }
+std::string RELATIONSHIP::secondary_join_alias() const {
+    return secondary_type_->table_name() + "_join";
+}
 
 std::string RELATIONSHIP::secondary_join_as_field_name(std::string_view column) const {
     return secondary_join_alias() + "_" + std::string(column);
@@ -44,8 +50,8 @@ bool RELATIONSHIP::is_types_equal(const RELATIONSHIP& other) const {
 }
 
 std::string RELATIONSHIP::out() const {
-    std::string text = std::string(primary_type_->class_name()) + "->" + std::string(secondary_type_->class_name()) +
-                       " FALLIBLE:" + FALLIBLE::out();
+    std::string text = std::string(primary_type_->class_name()) + "->" +
+                       std::string(secondary_type_->class_name()) + " FALLIBLE:" + FALLIBLE::out();
     ensure(!text.empty(), "out_not_void");
     return text;
 }

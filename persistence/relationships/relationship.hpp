@@ -13,7 +13,7 @@
 namespace ewf {
 
 class RELATIONSHIP : public FALLIBLE {
-public:
+  public:
     ~RELATIONSHIP() override = default;
 
     // The class name of the relationship kind, e.g. "MANY_TO_ONE".
@@ -55,12 +55,12 @@ public:
         secondary_type_ = &secondary;
     }
 
-protected:
+  protected:
     RELATIONSHIP() = default;
     RELATIONSHIP(const RELATIONSHIP&) = default;
     void set_secondary_required(bool value) { secondary_required_ = value; }
 
-private:
+  private:
     const ENTITY_TYPE* primary_type_ = nullptr;
     const ENTITY_TYPE* secondary_type_ = nullptr;
     bool secondary_required_ = false;

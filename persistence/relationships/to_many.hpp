@@ -14,7 +14,7 @@ using ENTITY_LIST = std::vector<ENTITY_REF>;
 // The side that holds a list of secondary entities; a loaded list may be shared with the
 // service that made it.
 class TO_MANY : public virtual RELATIONSHIP {
-public:
+  public:
     const ENTITY_LIST& secondaries() const { return *secondaries_; }
     void extend(ENTITY_REF secondary) { secondaries_->push_back(std::move(secondary)); }
     void set_secondaries(std::shared_ptr<ENTITY_LIST> other);
@@ -30,14 +30,14 @@ public:
         secondary_db_service_.reset();
     }
 
-protected:
+  protected:
     TO_MANY() = default;
     TO_MANY(const TO_MANY& other)
         : RELATIONSHIP(other),
           secondaries_(std::make_shared<ENTITY_LIST>(*other.secondaries_)),
           secondary_db_service_(other.secondary_db_service_) {}
 
-private:
+  private:
     std::shared_ptr<ENTITY_LIST> secondaries_ = std::make_shared<ENTITY_LIST>();
     std::shared_ptr<DB_SERVICE> secondary_db_service_;
 };

@@ -6,7 +6,7 @@ namespace ewf {
 
 // The side that holds one secondary entity.
 class TO_ONE : public virtual RELATIONSHIP {
-public:
+  public:
     const ENTITY_REF& secondary() const { return secondary_; }
     void set_secondary(ENTITY_REF secondary) { secondary_ = std::move(secondary); }
     void create_default_secondary();
@@ -18,7 +18,7 @@ public:
         secondary_.reset();
     }
 
-private:
+  private:
     ENTITY_REF secondary_;
 };
 

@@ -16,10 +16,13 @@ namespace ewf {
 namespace {
 const std::string key_column(PK_DB_ENTITY::primary_key_field_name);
 
-const PK_DB_ENTITY* keyed(const DB_ENTITY* entity) { return dynamic_cast<const PK_DB_ENTITY*>(entity); }
+const PK_DB_ENTITY* keyed(const DB_ENTITY* entity) {
+    return dynamic_cast<const PK_DB_ENTITY*>(entity);
+}
 }  // namespace
 
-std::unique_ptr<DB_SERVICE> DB_SERVICE::make_service(const ENTITY_TYPE& entity_type, DB_CONNECTION& connection) {
+std::unique_ptr<DB_SERVICE> DB_SERVICE::make_service(const ENTITY_TYPE& entity_type,
+                                                     DB_CONNECTION& connection) {
     std::unique_ptr<DB_SERVICE> service(new DB_SERVICE(entity_type));
     service->make_on(connection);
     return service;
@@ -131,7 +134,8 @@ void DB_SERVICE::execute_impl() {
     ENTITY_REF entity = entity_type_->make_default();
     entity->set_from_db_service(*this);
     if (entity->has_error()) {
-        logger().write_error("execute error during execute of DB_Service, could not create item from db service");
+        logger().write_error(
+            "execute error during execute of DB_Service, could not create item from db service");
         set_last_error_from_fallible(*entity);
         return;
     }
@@ -159,7 +163,8 @@ std::optional<FIELD_VALUE> DB_SERVICE::current_result_data_from_column_name(cons
         std::optional<std::string> column = row.column_name(i);
         check(column.has_value(), "column_name_not_null");
         if (std::optional<FIELD_VALUE> value = row.value(i)) return value;
-        logger().write_notice("current_result_data_from_column_name-> has Void value with called column name:" + *column);
+        logger().write_notice(
+            "current_result_data_from_column_name-> has Void value with called column name:" + *column);
     }
     return std::nullopt;
 }
@@ -169,17 +174,20 @@ std::optional<FIELD_VALUE> DB_SERVICE::current_result_data_from_column_name(cons
 void DB_SERVICE::load_entities(const SQL_QUERY& query) {
     execute_query(query);
     if (has_error()) {
-        logger().write_critical("Error while retreiving " + std::string(entity_type_->class_name()) + " from DB");
+        logger().write_critical("Error while retreiving " + std::string(entity_type_->class_name()) +
+                                " from DB");
         set_last_error_from_fallible(*this);
     }
 }
 
-void DB_SERVICE::load_all() { load_entities(*SQL_QUERY::make(item_prototype_)); }
+void DB_SERVICE::load_all() {
+    load_entities(*SQL_QUERY::make(item_prototype_));
+}
 
 std::shared_ptr<STRING_SQL_QUERY> DB_SERVICE::select_query_from_primary_key_query(std::int64_t key) const {
     auto query = STRING_SQL_QUERY::make_from_string(
-        item_prototype_, "SELECT * FROM ONLY " + item_prototype_->table_name() + " WHERE " + key_column + " = " +
-                             std::to_string(key));
+        item_prototype_, "SELECT * FROM ONLY " + item_prototype_->table_name() + " WHERE " + key_column +
+                             " = " + std::to_string(key));
     logger().write_debug("select_query_from_primary_key_query:'" + query->to_sql() + "'");
     return query;
 }
@@ -197,13 +205,16 @@ void DB_SERVICE::load_from_primary_key(std::int64_t key) {
         item_ = entity;
     } else {
         assign_last_error(ZEM_ERROR::make<ODBC_ERROR>(
-            "load_from_primary_key-> error, retreived items count were not 1 but " + std::to_string(items_->size())));
+            "load_from_primary_key-> error, retreived items count were not 1 but " +
+            std::to_string(items_->size())));
         items_ = std::make_shared<ENTITY_LIST>();
     }
-    ensure([&] {
-        auto loaded = keyed(item_.get());
-        return loaded == nullptr || loaded->primary_key() == key;
-    }, "valid_item");
+    ensure(
+        [&] {
+            auto loaded = keyed(item_.get());
+            return loaded == nullptr || loaded->primary_key() == key;
+        },
+        "valid_item");
 }
 
 void DB_SERVICE::load_last_from_primary_key() {
@@ -220,7 +231,8 @@ void DB_SERVICE::load_last_from_primary_key() {
         item_ = items_->front();
     } else {
         assign_last_error(ZEM_ERROR::make<ODBC_ERROR>(
-            "load_from_primary_key-> error, retreived items count were not 1 but " + std::to_string(items_->size())));
+            "load_from_primary_key-> error, retreived items count were not 1 but " +
+            std::to_string(items_->size())));
     }
 }
 

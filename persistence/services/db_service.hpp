@@ -24,9 +24,10 @@ class DB_SERVICE : public DB_SERVICE_OPERATIONS,
                    public SELECTABLE_SERVICE,
                    public ODBC_ROW_ACTION,
                    public RESULT_ROW_SOURCE {
-public:
+  public:
     // A generic service of the entity type on a connected connection.
-    static std::unique_ptr<DB_SERVICE> make_service(const ENTITY_TYPE& entity_type, DB_CONNECTION& connection);
+    static std::unique_ptr<DB_SERVICE> make_service(const ENTITY_TYPE& entity_type,
+                                                    DB_CONNECTION& connection);
 
     DB_SERVICE(const DB_SERVICE&) = delete;
     DB_SERVICE& operator=(const DB_SERVICE&) = delete;
@@ -81,7 +82,8 @@ public:
     void load_with_relationships(const DB_REQUEST& request);
     void load_without_relationships(const DB_REQUEST& request);
     std::shared_ptr<COMPOSED_SQL_QUERY> query_from_relationships(const DB_REQUEST& request);
-    void set_query_from_relationships(COMPOSED_SQL_QUERY& query, const std::vector<RELATIONSHIP_REF>& relationships) const;
+    void set_query_from_relationships(COMPOSED_SQL_QUERY& query,
+                                      const std::vector<RELATIONSHIP_REF>& relationships) const;
 
     // Storing.
     void create_or_update_entity(REST_REQUEST& request);
@@ -92,7 +94,8 @@ public:
     std::shared_ptr<SQL_MODIFY> update_query() const;
     void add_relationships_for_insert_update(std::vector<std::string>& keys, std::vector<std::string>& values,
                                              const std::vector<std::string>& unstored) const;
-    static std::string qry_update_set_fields(const std::vector<std::string>& keys, const std::vector<std::string>& values,
+    static std::string qry_update_set_fields(const std::vector<std::string>& keys,
+                                             const std::vector<std::string>& values,
                                              const std::vector<std::string>& unstored);
     void set_last_inserted_id();
     void update_entity(std::int64_t key, std::string_view json_text);
@@ -105,7 +108,7 @@ public:
     void call_associated_feature(REST_REQUEST& request);
     ENTITY_REF selected(REST_REQUEST& request) override;
 
-protected:
+  protected:
     explicit DB_SERVICE(const ENTITY_TYPE& entity_type) : entity_type_(&entity_type) {}
 
     // Creation: a connected connection; the prototype, lists and feature table made anew.
@@ -117,10 +120,10 @@ protected:
     // Keeps a feature's result where the handler looks for it.
     void keep_feature_result(const std::string& name, FEATURE_RESULT result);
 
-private:
+  private:
     bool valid_item_for_insert_or_update() const;
-    void run_join_row(const std::string& join_table, const std::string& first_column, const std::string& second_column,
-                      std::int64_t first_key, std::int64_t second_key);
+    void run_join_row(const std::string& join_table, const std::string& first_column,
+                      const std::string& second_column, std::int64_t first_key, std::int64_t second_key);
 
     const ENTITY_TYPE* entity_type_;
     ENTITY_REF item_;

@@ -26,11 +26,12 @@ ENTITY_REF DB_SERVICE::selected(REST_REQUEST&) {
 }
 
 void DB_SERVICE::keep_feature_result(const std::string& name, FEATURE_RESULT result) {
-    if (auto entity = std::get_if<ENTITY_REF>(&result); entity != nullptr && *entity != nullptr &&
-                                                         (*entity)->entity_type().conforms_to(entity_type())) {
+    if (auto entity = std::get_if<ENTITY_REF>(&result);
+        entity != nullptr && *entity != nullptr && (*entity)->entity_type().conforms_to(entity_type())) {
         wipe_items();
         set_item(*entity);
-    } else if (auto list = std::get_if<std::shared_ptr<ENTITY_LIST>>(&result); list != nullptr && *list != nullptr) {
+    } else if (auto list = std::get_if<std::shared_ptr<ENTITY_LIST>>(&result);
+               list != nullptr && *list != nullptr) {
         items_ = *list;
         item_.reset();
     } else if (auto text = std::get_if<std::string>(&result)) {
@@ -40,7 +41,8 @@ void DB_SERVICE::keep_feature_result(const std::string& name, FEATURE_RESULT res
                                "' could not process result of function, type is " + other->type_name);
     } else if (auto foreign = std::get_if<ENTITY_REF>(&result); foreign != nullptr && *foreign != nullptr) {
         logger().write_warning("call_associated_feature--> feature '" + name +
-                               "' could not process result of function, type is " + (*foreign)->class_for_logger());
+                               "' could not process result of function, type is " +
+                               (*foreign)->class_for_logger());
     } else {
         logger().write_warning("call_associated_feature--> feature '" + name + "' did not return any result");
     }

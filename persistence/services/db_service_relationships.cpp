@@ -24,7 +24,8 @@ std::shared_ptr<COMPOSED_SQL_QUERY> DB_SERVICE::query_from_relationships(const D
     auto query = COMPOSED_SQL_QUERY::make(item_prototype_ref());
     for (const CONSTRAINT_REF& constraint : request.constraints()) query->add_constraint(constraint);
     for (const ORDER_CLAUSE_REF& order : request.order_clauses()) query->order_clauses().push_back(order);
-    if (const auto* relationships = request.relationships()) set_query_from_relationships(*query, *relationships);
+    if (const auto* relationships = request.relationships())
+        set_query_from_relationships(*query, *relationships);
     return query;
 }
 
@@ -44,12 +45,12 @@ void DB_SERVICE::set_query_from_relationships(COMPOSED_SQL_QUERY& query,
         if (auto role = dynamic_cast<const IDENTIFIABLE*>(relationship.get())) {
             const std::string alias = relationship->secondary_join_alias() + "_" + role->identifier();
             if (dynamic_cast<const IDENTIFIABLE_ONE_TO_ONE*>(relationship.get())) {
-                query.join_clauses().push_back(INNER_JOIN::make_from_fields(secondary_table, alias, primary_table,
-                                                                            role->foreign_key(), alias, key_column));
+                query.join_clauses().push_back(INNER_JOIN::make_from_fields(
+                    secondary_table, alias, primary_table, role->foreign_key(), alias, key_column));
             } else if (dynamic_cast<const IDENTIFIABLE_MANY_TO_ONE*>(relationship.get())) {
                 // A missing or dangling role still returns the entity, with NULL related columns.
-                query.join_clauses().push_back(LEFT_JOIN::make_from_fields(secondary_table, alias, primary_table,
-                                                                           role->foreign_key(), alias, key_column));
+                query.join_clauses().push_back(LEFT_JOIN::make_from_fields(
+                    secondary_table, alias, primary_table, role->foreign_key(), alias, key_column));
             } else {
                 check(false, "untreated_relationship_type");
             }
@@ -59,15 +60,17 @@ void DB_SERVICE::set_query_from_relationships(COMPOSED_SQL_QUERY& query,
         const std::string alias = relationship->secondary_join_alias();
         if (auto join = dynamic_cast<const ONE_TO_MANY_JOIN*>(relationship.get())) {
             const std::string& join_table = join->join_table_name();
-            query.join_clauses().push_back(INNER_JOIN::make_from_fields(join_table, std::nullopt, primary_table,
-                                                                        key_column, join_table,
+            query.join_clauses().push_back(INNER_JOIN::make_from_fields(join_table, std::nullopt,
+                                                                        primary_table, key_column, join_table,
                                                                         relationship->primary_foreign_key()));
-            query.join_clauses().push_back(INNER_JOIN::make_from_fields(
-                secondary_table, alias, join_table, relationship->secondary_foreign_key(), alias, key_column));
+            query.join_clauses().push_back(INNER_JOIN::make_from_fields(secondary_table, alias, join_table,
+                                                                        relationship->secondary_foreign_key(),
+                                                                        alias, key_column));
         } else if (dynamic_cast<const ONE_TO_ONE*>(relationship.get()) ||
                    dynamic_cast<const MANY_TO_ONE*>(relationship.get())) {
-            query.join_clauses().push_back(INNER_JOIN::make_from_fields(
-                secondary_table, alias, primary_table, relationship->secondary_foreign_key(), alias, key_column));
+            query.join_clauses().push_back(INNER_JOIN::make_from_fields(secondary_table, alias, primary_table,
+                                                                        relationship->secondary_foreign_key(),
+                                                                        alias, key_column));
         } else {
             check(false, "relationship_not_identifiable");
         }

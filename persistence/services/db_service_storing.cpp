@@ -2,7 +2,6 @@
 // that its relationships call for.
 #include <strings.h>
 
-#include "persistence/services/zem_environment.hpp"
 #include "base/zem_util.hpp"
 #include "persistence/entities/pk_db_entity.hpp"
 #include "persistence/entities/related_pk_db_entity.hpp"
@@ -13,6 +12,7 @@
 #include "persistence/relationships/one_to_many_join.hpp"
 #include "persistence/relationships/one_to_one.hpp"
 #include "persistence/services/db_service.hpp"
+#include "persistence/services/zem_environment.hpp"
 #include "persistence/sql/sql_insert.hpp"
 #include "persistence/sql/string_sql_update.hpp"
 #include "persistence/values/zem_type_converter.hpp"
@@ -23,11 +23,17 @@ namespace ewf {
 namespace {
 const std::string key_column(PK_DB_ENTITY::primary_key_field_name);
 
-bool is_key_column(const std::string& name) { return strcasecmp(name.c_str(), key_column.c_str()) == 0; }
+bool is_key_column(const std::string& name) {
+    return strcasecmp(name.c_str(), key_column.c_str()) == 0;
+}
 
-const PK_DB_ENTITY* keyed(const DB_ENTITY* entity) { return dynamic_cast<const PK_DB_ENTITY*>(entity); }
+const PK_DB_ENTITY* keyed(const DB_ENTITY* entity) {
+    return dynamic_cast<const PK_DB_ENTITY*>(entity);
+}
 
-bool listed(const std::vector<std::string>& list, const std::string& name) { return list_has(list, name); }
+bool listed(const std::vector<std::string>& list, const std::string& name) {
+    return list_has(list, name);
+}
 
 std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
     std::string text;
@@ -68,7 +74,8 @@ void DB_SERVICE::create_or_update_item_without_rel() {
         set_last_success_message("Entity created into DB successfully");
         if (!insert_if_not_exists_) {
             set_last_inserted_id();
-            if (auto entity = dynamic_cast<PK_DB_ENTITY*>(item_.get())) entity->set_primary_key(last_inserted_id_);
+            if (auto entity = dynamic_cast<PK_DB_ENTITY*>(item_.get()))
+                entity->set_primary_key(last_inserted_id_);
         }
     } else {
         set_last_success_message("Entity updated into DB successfully");
@@ -94,18 +101,20 @@ std::shared_ptr<SQL_MODIFY> DB_SERVICE::insert_query() const {
             const std::string& name = field.db_field_name();
             if (listed(unstored, name) || listed(keys, name)) continue;
             keys.push_back(name);
-            values.push_back(converter.from_value_to_db_field_string(field.value_to_set(), is_key_column(name)));
+            values.push_back(
+                converter.from_value_to_db_field_string(field.value_to_set(), is_key_column(name)));
         }
         // A zero literal is written as NULL: numeric columns are nullable and 0 means "none".
-        std::string text = "INSERT INTO " + item_->table_name() + "(" + ZEM_UTIL::to_coma_separated(keys) + ")" +
-                           " VALUES " + "(" + ZEM_UTIL::to_coma_separated(values) + ");";
+        std::string text = "INSERT INTO " + item_->table_name() + "(" + ZEM_UTIL::to_coma_separated(keys) +
+                           ")" + " VALUES " + "(" + ZEM_UTIL::to_coma_separated(values) + ");";
         statement = STRING_SQL_UPDATE::make_from_string(item_prototype_, text);
     }
     logger().write_debug("insert_query->" + statement->to_sql());
     return statement;
 }
 
-void DB_SERVICE::add_relationships_for_insert_update(std::vector<std::string>& keys, std::vector<std::string>& values,
+void DB_SERVICE::add_relationships_for_insert_update(std::vector<std::string>& keys,
+                                                     std::vector<std::string>& values,
                                                      const std::vector<std::string>& unstored) const {
     auto related = dynamic_cast<const RELATED_DB_ENTITY*>(item_.get());
     if (related != nullptr) {
@@ -135,7 +144,8 @@ void DB_SERVICE::add_relationships_for_insert_update(std::vector<std::string>& k
     ensure(keys.size() == values.size(), "same_some_keys_some_values_count");
 }
 
-std::string DB_SERVICE::qry_update_set_fields(const std::vector<std::string>& keys, const std::vector<std::string>& values,
+std::string DB_SERVICE::qry_update_set_fields(const std::vector<std::string>& keys,
+                                              const std::vector<std::string>& values,
                                               const std::vector<std::string>& unstored) {
     require(keys.size() == values.size(), "same_some_keys_some_values_count");
     std::vector<std::string> assignments;
@@ -156,15 +166,17 @@ std::shared_ptr<SQL_MODIFY> DB_SERVICE::update_query() const {
     for (const DB_FIELD& field : item_->fields_mapping()) {
         const std::string& name = field.db_field_name();
         // 64-bit integer columns are foreign keys: only the relationships write them.
-        if (std::holds_alternative<std::int64_t>(field.value_to_set()) || is_key_column(name) || listed(unstored, name)) {
+        if (std::holds_alternative<std::int64_t>(field.value_to_set()) || is_key_column(name) ||
+            listed(unstored, name)) {
             continue;
         }
         keys.push_back(name);
         values.push_back(converter.from_value_to_db_field_string(field.value_to_set()));
     }
     add_relationships_for_insert_update(keys, values, unstored);
-    std::string text = "UPDATE " + item_->table_name() + " SET " + qry_update_set_fields(keys, values, unstored) +
-                       " WHERE " + key_column + " = " + std::to_string(keyed(item_.get())->primary_key()) + ";";
+    std::string text = "UPDATE " + item_->table_name() + " SET " +
+                       qry_update_set_fields(keys, values, unstored) + " WHERE " + key_column + " = " +
+                       std::to_string(keyed(item_.get())->primary_key()) + ";";
     logger().write_debug("update_query :" + text + "-");
     return STRING_SQL_UPDATE::make_from_string(item_prototype_, text);
 }
@@ -173,8 +185,8 @@ void DB_SERVICE::set_last_inserted_id() {
     require(keyed(item_prototype_.get()) != nullptr, "current_is_pk_db_entity");
     next_resultset_is_no_item_ = true;
     execute_query(*STRING_SQL_QUERY::make_from_string(
-        item_prototype_, "SELECT currval(pg_get_serial_sequence('" + keyed(item_prototype_.get())->sequence_name() +
-                             "','" + key_column + "'));"));
+        item_prototype_, "SELECT currval(pg_get_serial_sequence('" +
+                             keyed(item_prototype_.get())->sequence_name() + "','" + key_column + "'));"));
     logger().write_debug("set_last_inserted_id-> last_inserted_id:" + std::to_string(last_inserted_id_));
     next_resultset_is_no_item_ = false;
     ensure(last_inserted_id_ > 0, "last_inserted_id > 0");
@@ -217,10 +229,12 @@ void DB_SERVICE::update_item_s_relationships() {
 }
 
 void DB_SERVICE::run_join_row(const std::string& join_table, const std::string& first_column,
-                              const std::string& second_column, std::int64_t first_key, std::int64_t second_key) {
+                              const std::string& second_column, std::int64_t first_key,
+                              std::int64_t second_key) {
     execute_update(*STRING_SQL_UPDATE::make_from_string(
-        item_prototype_, "INSERT INTO " + join_table + "(" + first_column + ", " + second_column + ")" + " VALUES (" +
-                             std::to_string(first_key) + ", " + std::to_string(second_key) + ")"));
+        item_prototype_, "INSERT INTO " + join_table + "(" + first_column + ", " + second_column + ")" +
+                             " VALUES (" + std::to_string(first_key) + ", " + std::to_string(second_key) +
+                             ")"));
     set_last_success_message("Entity created into DB successfully");
 }
 
@@ -237,22 +251,26 @@ void DB_SERVICE::create_secondary_association_if_any() {
                 if (secondary == nullptr) continue;
                 check(last_inserted_id_ > 0, "last_inserted_id > 0");
                 run_join_row(many_to_one_join->join_table_name(), relationship->secondary_foreign_key(),
-                             relationship->primary_foreign_key(), secondary->primary_key(), last_inserted_id_);
+                             relationship->primary_foreign_key(), secondary->primary_key(),
+                             last_inserted_id_);
             }
         } else if (auto one_to_many_join = dynamic_cast<const ONE_TO_MANY_JOIN*>(relationship.get())) {
             if (keyed(relationship->secondary_prototype().get()) == nullptr) continue;
-            DB_SERVICE& service = ZEM_ENVIRONMENT::app_instance().db_service_from_entity_type(relationship->secondary_type());
+            DB_SERVICE& service =
+                ZEM_ENVIRONMENT::app_instance().db_service_from_entity_type(relationship->secondary_type());
             for (const ENTITY_REF& secondary : one_to_many_join->secondaries()) {
                 service.set_item(secondary);
                 service.create_or_update_item_without_rel();
                 std::int64_t secondary_key = service.last_inserted_id();
                 check(secondary_key > 0, "last_inserted_id > 0");
                 run_join_row(one_to_many_join->join_table_name(), relationship->secondary_foreign_key(),
-                             relationship->primary_foreign_key(), secondary_key, keyed(item_.get())->primary_key());
+                             relationship->primary_foreign_key(), secondary_key,
+                             keyed(item_.get())->primary_key());
             }
         } else if (auto one_to_many = dynamic_cast<const ONE_TO_MANY*>(relationship.get())) {
             if (keyed(relationship->secondary_prototype().get()) == nullptr) continue;
-            DB_SERVICE& service = ZEM_ENVIRONMENT::app_instance().db_service_from_entity_type(relationship->secondary_type());
+            DB_SERVICE& service =
+                ZEM_ENVIRONMENT::app_instance().db_service_from_entity_type(relationship->secondary_type());
             service.set_insert_if_not_exists(insert_if_not_exists_);
             for (const ENTITY_REF& secondary : one_to_many->secondaries()) {
                 service.set_item(secondary);

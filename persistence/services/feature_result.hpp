@@ -14,6 +14,7 @@ struct OTHER_RESULT {
     std::string type_name;
 };
 
-using FEATURE_RESULT = std::variant<std::monostate, ENTITY_REF, std::shared_ptr<ENTITY_LIST>, std::string, OTHER_RESULT>;
+using FEATURE_RESULT =
+    std::variant<std::monostate, ENTITY_REF, std::shared_ptr<ENTITY_LIST>, std::string, OTHER_RESULT>;
 
 }  // namespace ewf

@@ -11,14 +11,14 @@ namespace ewf {
 class REST_REQUEST;
 
 class FEATURED_SERVICE {
-public:
+  public:
     using feature = std::function<FEATURE_RESULT(REST_REQUEST&)>;
     using feature_table = std::map<std::string, feature, std::less<>>;
 
     virtual ~FEATURED_SERVICE() = default;
     const feature_table& callable_features() const { return callable_features_; }
 
-protected:
+  protected:
     // The table made anew; heirs run their parent's version, then add their entries.
     virtual void set_callable_features() { callable_features_.clear(); }
     // An entry under a name already present is ignored.
@@ -26,7 +26,7 @@ protected:
         callable_features_.emplace(std::move(name), std::move(function));
     }
 
-private:
+  private:
     feature_table callable_features_;
 };
 

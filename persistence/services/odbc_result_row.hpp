@@ -9,13 +9,13 @@ namespace ewf {
 FIELD_VALUE field_value_from_odbc(const ODBC_VALUE& value);
 
 class ODBC_RESULT_ROW : public RESULT_ROW {
-public:
+  public:
     explicit ODBC_RESULT_ROW(const ODBC_ROW& row) : row_(row) {}
     int column_count() const override { return row_.column_count(); }
     std::optional<std::string> column_name(int position) const override { return row_.column_name(position); }
     std::optional<FIELD_VALUE> value(int position) const override;
 
-private:
+  private:
     const ODBC_ROW& row_;
 };
 

@@ -15,13 +15,13 @@ class DB_SERVICE;
 
 // What the registry needs of a resource handler.
 class ENTITY_HANDLER {
-public:
+  public:
     virtual ~ENTITY_HANDLER() = default;
     virtual const ENTITY_REF& item_prototype() const = 0;
 };
 
 class ZEM_ENVIRONMENT : public LOGGABLE {
-public:
+  public:
     static ZEM_ENVIRONMENT& app_instance();
     std::string class_for_logger() const override { return "ZEM_ENVIRONMENT"; }
 
@@ -38,7 +38,7 @@ public:
     // The first service whose entity type is `type` or inherits from it.
     DB_SERVICE& db_service_from_entity_type(const ENTITY_TYPE& type) const;
 
-private:
+  private:
     std::vector<ENTITY_HANDLER*> handlers_;
     std::vector<DB_SERVICE*> db_services_;
 };

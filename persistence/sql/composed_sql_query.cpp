@@ -33,7 +33,8 @@ std::shared_ptr<COMPOSED_SQL_QUERY> COMPOSED_SQL_QUERY::make(ENTITY_REF a_base_e
 
 std::string COMPOSED_SQL_QUERY::select_clauses_to_sql() const {
     if (select_clauses_.empty()) return "SELECT * ";
-    return "SELECT " + listed(select_clauses_, coma_clauses_sep, [](const std::string& item) { return item; });
+    return "SELECT " +
+           listed(select_clauses_, coma_clauses_sep, [](const std::string& item) { return item; });
 }
 
 std::string COMPOSED_SQL_QUERY::from_clauses_to_sql() const {
@@ -54,8 +55,8 @@ std::string COMPOSED_SQL_QUERY::join_clauses_to_sql() const {
 
 std::string COMPOSED_SQL_QUERY::order_clauses_to_sql() const {
     if (order_clauses().empty()) return "";
-    return "\nORDER BY " +
-           listed(order_clauses(), coma_clauses_sep, [](const ORDER_CLAUSE_REF& item) { return item->to_sql(); });
+    return "\nORDER BY " + listed(order_clauses(), coma_clauses_sep,
+                                  [](const ORDER_CLAUSE_REF& item) { return item->to_sql(); });
 }
 
 std::string COMPOSED_SQL_QUERY::to_sql() const {
@@ -63,14 +64,17 @@ std::string COMPOSED_SQL_QUERY::to_sql() const {
            order_clauses_to_sql() + limit_to_sql();
 }
 
-void COMPOSED_SQL_QUERY::add_api_exportable_fields_to_select(const std::string& table, const std::string& prefix,
+void COMPOSED_SQL_QUERY::add_api_exportable_fields_to_select(const std::string& table,
+                                                             const std::string& prefix,
                                                              const RELATIONSHIP& relationship) {
     ENTITY_REF secondary = relationship.secondary_prototype();
-    require(dynamic_cast<const PK_DB_ENTITY*>(secondary.get()) != nullptr, "attached {PK_DB_ENTITY} a_rest_req_relationship");
+    require(dynamic_cast<const PK_DB_ENTITY*>(secondary.get()) != nullptr,
+            "attached {PK_DB_ENTITY} a_rest_req_relationship");
     auto exportable = dynamic_cast<const API_EXPORTABLE_ENTITY*>(secondary.get());
     if (exportable == nullptr) {
         logger().write_debug(
-            "add_api_exportable_fields_to_select-> Not adding relationship because not exportable or doesn't have a pk:" +
+            "add_api_exportable_fields_to_select-> Not adding relationship because not exportable or doesn't "
+            "have a pk:" +
             relationship.class_for_logger());
         return;
     }

@@ -14,7 +14,7 @@ namespace ewf {
 class RELATIONSHIP;
 
 class COMPOSED_SQL_QUERY : public SQL_QUERY {
-public:
+  public:
     // Separator of select, from and order items.
     static constexpr std::string_view coma_clauses_sep = ", ";
 
@@ -45,10 +45,10 @@ public:
 
     std::string to_sql() const override;
 
-protected:
+  protected:
     explicit COMPOSED_SQL_QUERY(ENTITY_REF a_base_entity) : SQL_QUERY(std::move(a_base_entity)) {}
 
-private:
+  private:
     std::vector<std::string> select_clauses_;
     std::vector<std::string> from_clauses_;
     std::vector<JOIN_REF> join_clauses_;

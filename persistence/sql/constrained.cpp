@@ -18,7 +18,8 @@ std::string CONSTRAINED::to_sql() const {
         result.resize(result.size() - constraints_join_statement_.size());
     }
     if (!result.empty()) result.insert(0, "\nWHERE ");
-    ensure(!result.ends_with(constraints_join_statement_), "not result.ends_with (constraints_join_statement)");
+    ensure(!result.ends_with(constraints_join_statement_),
+           "not result.ends_with (constraints_join_statement)");
     return result;
 }
 

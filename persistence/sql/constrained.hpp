@@ -12,7 +12,7 @@ namespace ewf {
 using CONSTRAINT_REF = std::shared_ptr<CONSTRAINT>;
 
 class CONSTRAINED {
-public:
+  public:
     virtual ~CONSTRAINED() = default;
 
     // Callers append criteria directly.
@@ -26,12 +26,12 @@ public:
     // `constraints_join_statement`.
     std::string to_sql() const;
 
-protected:
+  protected:
     CONSTRAINED() = default;
     CONSTRAINED(const CONSTRAINED&) = default;
     CONSTRAINED& operator=(const CONSTRAINED&) = default;
 
-private:
+  private:
     std::vector<CONSTRAINT_REF> constraints_;
     std::string constraints_join_statement_{CONSTRAINT::and_statement};
 };

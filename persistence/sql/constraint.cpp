@@ -4,6 +4,8 @@
 
 namespace ewf {
 
-void CONSTRAINT::check_invariant() const { invariant(valid_operator(operator_value_), "valid_operator (operator)"); }
+void CONSTRAINT::check_invariant() const {
+    invariant(valid_operator(operator_value_), "valid_operator (operator)");
+}
 
 }  // namespace ewf

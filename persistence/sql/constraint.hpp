@@ -9,7 +9,7 @@
 namespace ewf {
 
 class CONSTRAINT : public LOGGABLE {
-public:
+  public:
     // Join texts of criteria; " AND " also separates the two ends of a date range.
     static constexpr std::string_view and_statement = " AND ";
     static constexpr std::string_view or_statement = " OR ";
@@ -20,8 +20,8 @@ public:
     static constexpr std::string_view equal_operator = " = ";
 
     static bool valid_operator(std::string_view an_operator) {
-        return an_operator == between_operator || an_operator == like_operator || an_operator == equal_operator ||
-               an_operator == ilike_operator;
+        return an_operator == between_operator || an_operator == like_operator ||
+               an_operator == equal_operator || an_operator == ilike_operator;
     }
 
     // `operator` is a keyword here.
@@ -29,13 +29,13 @@ public:
 
     virtual std::string to_sql() const = 0;
 
-protected:
+  protected:
     CONSTRAINT() = default;
 
     void set_operator(std::string_view an_operator) { operator_value_ = an_operator; }
     virtual void check_invariant() const;
 
-private:
+  private:
     std::string operator_value_{equal_operator};
 };
 

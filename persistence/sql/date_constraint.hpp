@@ -10,11 +10,12 @@
 namespace ewf {
 
 class DATE_CONSTRAINT : public FIELD_CONSTRAINT {
-public:
+  public:
     // The field comes last, as callers give it.
     static std::shared_ptr<DATE_CONSTRAINT> make_from_interval(std::optional<std::string> a_table_name,
                                                                const DATE_TIME& a_start_date_time,
-                                                               const DATE_TIME& an_end_date_time, std::string a_field);
+                                                               const DATE_TIME& an_end_date_time,
+                                                               std::string a_field);
 
     std::string class_for_logger() const override { return "DATE_CONSTRAINT"; }
 
@@ -23,12 +24,12 @@ public:
 
     std::string to_sql() const override;
 
-protected:
+  protected:
     explicit DATE_CONSTRAINT(const DATE_TIME& an_end_date_time) : end_date_time_(an_end_date_time) {}
 
     void check_invariant() const override;
 
-private:
+  private:
     DATE_TIME end_date_time_;
 };
 

@@ -6,7 +6,9 @@
 
 namespace ewf {
 
-std::shared_ptr<DB_REQUEST> DB_REQUEST::default_create() { return std::shared_ptr<DB_REQUEST>(new DB_REQUEST()); }
+std::shared_ptr<DB_REQUEST> DB_REQUEST::default_create() {
+    return std::shared_ptr<DB_REQUEST>(new DB_REQUEST());
+}
 
 void DB_REQUEST::add_order_clause(ORDER_CLAUSE_REF a_order_clause) {
     require(a_order_clause != nullptr, "attached a_order_clause");

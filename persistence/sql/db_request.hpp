@@ -14,7 +14,7 @@
 namespace ewf {
 
 class DB_REQUEST : public LOGGABLE, public CONSTRAINED {
-public:
+  public:
     // No criteria (joined by " AND "), no order items, no relationships.
     static std::shared_ptr<DB_REQUEST> default_create();
 
@@ -35,10 +35,10 @@ public:
     // A copy of the relationship, marked loadable; the one given is left unchanged.
     void add_relationship_loadable_from_resultset(const RELATIONSHIP& a_relationship);
 
-protected:
+  protected:
     DB_REQUEST() = default;
 
-private:
+  private:
     std::vector<ORDER_CLAUSE_REF> order_clauses_;
     std::optional<std::vector<RELATIONSHIP_REF>> relationships_;
 };

@@ -6,8 +6,9 @@
 
 namespace ewf {
 
-std::shared_ptr<FIELD_CONSTRAINT> FIELD_CONSTRAINT::make(std::optional<std::string> a_table_name, std::string a_field,
-                                                         std::string_view an_operator, FIELD_VALUE v) {
+std::shared_ptr<FIELD_CONSTRAINT> FIELD_CONSTRAINT::make(std::optional<std::string> a_table_name,
+                                                         std::string a_field, std::string_view an_operator,
+                                                         FIELD_VALUE v) {
     std::shared_ptr<FIELD_CONSTRAINT> result(new FIELD_CONSTRAINT());
     result->make_fields(std::move(a_table_name), std::move(a_field), an_operator, std::move(v));
     result->check_invariant();
@@ -29,9 +30,12 @@ void FIELD_CONSTRAINT::make_fields(std::optional<std::string> a_table_name, std:
     ensure(field_ == expected_field, "field = a_field");
     ensure(operator_() == an_operator, "operator = an_operator");
     // Compared by kind and text form, so that a NaN value is still the value given.
-    ensure([&] { return value_.index() == expected_value.index() &&
-                        field_value_text(value_) == field_value_text(expected_value); },
-           "value = v");
+    ensure(
+        [&] {
+            return value_.index() == expected_value.index() &&
+                   field_value_text(value_) == field_value_text(expected_value);
+        },
+        "value = v");
 }
 
 void FIELD_CONSTRAINT::check_invariant() const {

@@ -12,10 +12,11 @@
 namespace ewf {
 
 class FIELD_CONSTRAINT : public CONSTRAINT {
-public:
+  public:
     // Precondition "valid_operator (an_operator)".
-    static std::shared_ptr<FIELD_CONSTRAINT> make(std::optional<std::string> a_table_name, std::string a_field,
-                                                  std::string_view an_operator, FIELD_VALUE v);
+    static std::shared_ptr<FIELD_CONSTRAINT> make(std::optional<std::string> a_table_name,
+                                                  std::string a_field, std::string_view an_operator,
+                                                  FIELD_VALUE v);
 
     std::string class_for_logger() const override { return "FIELD_CONSTRAINT"; }
 
@@ -28,15 +29,15 @@ public:
 
     std::string to_sql() const override;
 
-protected:
+  protected:
     FIELD_CONSTRAINT() = default;
 
     // Sets the attributes and evaluates the postconditions; the invariant is the caller's.
-    void make_fields(std::optional<std::string> a_table_name, std::string a_field, std::string_view an_operator,
-                     FIELD_VALUE v);
+    void make_fields(std::optional<std::string> a_table_name, std::string a_field,
+                     std::string_view an_operator, FIELD_VALUE v);
     void check_invariant() const override;
 
-private:
+  private:
     std::optional<std::string> table_name_;
     std::string field_;
     FIELD_VALUE value_;

@@ -4,7 +4,8 @@ namespace ewf {
 
 std::shared_ptr<INNER_JOIN> INNER_JOIN::make_from_fields(std::string a_table_name_to_join,
                                                          std::optional<std::string> a_join_table_alias,
-                                                         std::string a_join_table_name, std::string a_join_table_column,
+                                                         std::string a_join_table_name,
+                                                         std::string a_join_table_column,
                                                          std::string a_join_target_table_name,
                                                          std::string l_join_target_column) {
     return made_from_fields<INNER_JOIN>(std::move(a_table_name_to_join), std::move(a_join_table_alias),
@@ -12,6 +13,8 @@ std::shared_ptr<INNER_JOIN> INNER_JOIN::make_from_fields(std::string a_table_nam
                                         std::move(a_join_target_table_name), std::move(l_join_target_column));
 }
 
-std::shared_ptr<INNER_JOIN> INNER_JOIN::default_create() { return default_created<INNER_JOIN>(); }
+std::shared_ptr<INNER_JOIN> INNER_JOIN::default_create() {
+    return default_created<INNER_JOIN>();
+}
 
 }  // namespace ewf

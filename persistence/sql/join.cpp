@@ -4,9 +4,10 @@
 
 namespace ewf {
 
-void JOIN::make_from_fields_of(std::string a_table_name_to_join, std::optional<std::string> a_join_table_alias,
-                               std::string a_join_table_name, std::string a_join_table_column,
-                               std::string a_join_target_table_name, std::string l_join_target_column) {
+void JOIN::make_from_fields_of(std::string a_table_name_to_join,
+                               std::optional<std::string> a_join_table_alias, std::string a_join_table_name,
+                               std::string a_join_table_column, std::string a_join_target_table_name,
+                               std::string l_join_target_column) {
     table_name_to_join_ = a_table_name_to_join;
     table_alias_ = a_join_table_alias;
     table_name_ = a_join_table_name;
@@ -21,7 +22,9 @@ void JOIN::make_from_fields_of(std::string a_table_name_to_join, std::optional<s
     ensure(target_column_ == l_join_target_column, "target_column = l_join_target_column");
 }
 
-void JOIN::default_create_of() { make_from_fields_of("", std::string(), "", "", "", ""); }
+void JOIN::default_create_of() {
+    make_from_fields_of("", std::string(), "", "", "", "");
+}
 
 void JOIN::check_invariant() const {
     invariant([this] { return !predicate().empty(); }, "not predicate.is_empty");

@@ -8,7 +8,7 @@
 namespace ewf {
 
 class JOIN {
-public:
+  public:
     virtual ~JOIN() = default;
 
     // The join keyword, with its trailing space.
@@ -23,7 +23,7 @@ public:
 
     std::string to_sql() const;
 
-protected:
+  protected:
     JOIN() = default;
 
     // Sets the six texts in order and evaluates the postconditions.
@@ -38,7 +38,8 @@ protected:
     template <typename Join>
     static std::shared_ptr<Join> made_from_fields(std::string a_table_name_to_join,
                                                   std::optional<std::string> a_join_table_alias,
-                                                  std::string a_join_table_name, std::string a_join_table_column,
+                                                  std::string a_join_table_name,
+                                                  std::string a_join_table_column,
                                                   std::string a_join_target_table_name,
                                                   std::string l_join_target_column) {
         std::shared_ptr<Join> result(new Join());
@@ -57,7 +58,7 @@ protected:
         return result;
     }
 
-private:
+  private:
     std::string table_name_to_join_;
     std::optional<std::string> table_alias_;
     std::string table_name_;

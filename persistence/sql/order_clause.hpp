@@ -8,7 +8,7 @@
 namespace ewf {
 
 class ORDER_CLAUSE {
-public:
+  public:
     static constexpr std::string_view asc_way = " ASC";
     static constexpr std::string_view desc_way = " DESC";
 
@@ -24,7 +24,7 @@ public:
     // An empty table name is still written with its ".".
     std::string to_sql() const;
 
-private:
+  private:
     ORDER_CLAUSE(std::optional<std::string> a_table_name, std::string a_field, std::string_view a_way)
         : table_name_(std::move(a_table_name)), field_(std::move(a_field)), way_(a_way) {}
 

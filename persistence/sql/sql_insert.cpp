@@ -53,8 +53,8 @@ std::string SQL_INSERT::to_sql() const {
         if (list_has(entity.db_unstored_field_names(), field.db_field_name())) continue;
         names.push_back(field.db_field_name());
         // The key column is always left to its sequence.
-        values.push_back(
-            converter.from_value_to_db_field_string(field.value_to_set(), is_primary_key_field_name(field.db_field_name())));
+        values.push_back(converter.from_value_to_db_field_string(
+            field.value_to_set(), is_primary_key_field_name(field.db_field_name())));
     }
     append_foreign_keys(entity, names, values);
     return "INSERT INTO " + entity.table_name() + "\n\t(" + joined(names, ", ") + ")" + "\nVALUES" + "\n\t(" +

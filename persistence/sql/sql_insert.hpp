@@ -13,7 +13,7 @@
 namespace ewf {
 
 class SQL_INSERT : public SQL_MODIFY {
-public:
+  public:
     static constexpr std::string_view on_conflict_action_do_nothing = "DO NOTHING";
     static constexpr std::string_view on_conflict_action_update = "UPDATE";
 
@@ -31,10 +31,10 @@ public:
 
     std::string to_sql() const override;
 
-protected:
+  protected:
     using SQL_MODIFY::SQL_MODIFY;
 
-private:
+  private:
     std::string on_conflict_to_sql() const;
     static void append_foreign_keys(const DB_ENTITY& entity, std::vector<std::string>& names,
                                     std::vector<std::string>& values);

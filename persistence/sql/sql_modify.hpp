@@ -5,7 +5,7 @@
 namespace ewf {
 
 class SQL_MODIFY : public SQL_STATEMENT {
-protected:
+  protected:
     using SQL_STATEMENT::SQL_STATEMENT;
 };
 

@@ -12,7 +12,8 @@ std::shared_ptr<SQL_QUERY> SQL_QUERY::make(ENTITY_REF a_base_entity) {
     return result;
 }
 
-std::shared_ptr<SQL_QUERY> SQL_QUERY::make_with_constraint(ENTITY_REF a_base_entity, CONSTRAINT_REF a_constraint) {
+std::shared_ptr<SQL_QUERY> SQL_QUERY::make_with_constraint(ENTITY_REF a_base_entity,
+                                                           CONSTRAINT_REF a_constraint) {
     std::shared_ptr<SQL_QUERY> result = make(std::move(a_base_entity));
     result->add_constraint(a_constraint);
     ensure(std::ranges::find(result->constraints(), a_constraint) != result->constraints().end(),
@@ -27,7 +28,8 @@ void SQL_QUERY::ensure_made(const ENTITY_REF& a_base_entity) const {
 void SQL_QUERY::add_constraint(CONSTRAINT_REF a_constraint) {
     require(a_constraint != nullptr, "attached a_constraint");
     constraints().push_back(a_constraint);
-    ensure(std::ranges::find(constraints(), a_constraint) != constraints().end(), "constraints.has (a_constraint)");
+    ensure(std::ranges::find(constraints(), a_constraint) != constraints().end(),
+           "constraints.has (a_constraint)");
 }
 
 void SQL_QUERY::set_limit(std::int32_t v) {

@@ -12,9 +12,10 @@
 namespace ewf {
 
 class SQL_QUERY : public SQL_STATEMENT, public CONSTRAINED {
-public:
+  public:
     static std::shared_ptr<SQL_QUERY> make(ENTITY_REF a_base_entity);
-    static std::shared_ptr<SQL_QUERY> make_with_constraint(ENTITY_REF a_base_entity, CONSTRAINT_REF a_constraint);
+    static std::shared_ptr<SQL_QUERY> make_with_constraint(ENTITY_REF a_base_entity,
+                                                           CONSTRAINT_REF a_constraint);
 
     std::string class_for_logger() const override { return "SQL_QUERY"; }
 
@@ -33,13 +34,13 @@ public:
 
     std::string to_sql() const override;
 
-protected:
+  protected:
     explicit SQL_QUERY(ENTITY_REF a_base_entity) : SQL_STATEMENT(std::move(a_base_entity)) {}
 
     // The postcondition of every query's `make`.
     void ensure_made(const ENTITY_REF& a_base_entity) const;
 
-private:
+  private:
     std::vector<ORDER_CLAUSE_REF> order_clauses_;
     std::int32_t limit_ = 0;
 };

@@ -9,17 +9,17 @@
 namespace ewf {
 
 class SQL_STATEMENT : public LOGGABLE {
-public:
+  public:
     // The prototype entity whose table the statement reads or writes.
     const ENTITY_REF& base_entity() const { return base_entity_; }
 
     virtual std::string to_sql() const = 0;
 
-protected:
+  protected:
     // Precondition "attached a_base_entity".
     explicit SQL_STATEMENT(ENTITY_REF a_base_entity);
 
-private:
+  private:
     ENTITY_REF base_entity_;
 };
 

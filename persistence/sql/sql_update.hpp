@@ -5,7 +5,7 @@
 namespace ewf {
 
 class SQL_UPDATE : public SQL_MODIFY {
-protected:
+  protected:
     using SQL_MODIFY::SQL_MODIFY;
 };
 

@@ -9,7 +9,7 @@
 namespace ewf {
 
 class SQL_UTIL {
-public:
+  public:
     static constexpr std::string_view sql_timestamp_format = "YYYY-MM-DD [0]hh:[0]mi:[0]ss";
 
     // "'", the date-time in `sql_timestamp_format`, "'"; milliseconds are dropped.

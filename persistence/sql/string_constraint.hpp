@@ -9,7 +9,7 @@
 namespace ewf {
 
 class STRING_CONSTRAINT : public CONSTRAINT {
-public:
+  public:
     static std::shared_ptr<STRING_CONSTRAINT> make(std::string a_content);
 
     std::string class_for_logger() const override { return "STRING_CONSTRAINT"; }
@@ -18,12 +18,12 @@ public:
 
     std::string to_sql() const override { return content_; }
 
-protected:
+  protected:
     explicit STRING_CONSTRAINT(std::string a_content) : content_(std::move(a_content)) {}
 
     void check_invariant() const override;
 
-private:
+  private:
     std::string content_;
 };
 

@@ -8,7 +8,7 @@
 namespace ewf {
 
 class STRING_SQL_QUERY : public SQL_QUERY {
-public:
+  public:
     static std::shared_ptr<STRING_SQL_QUERY> make_from_string(ENTITY_REF a_base_entity, std::string s);
 
     std::string class_for_logger() const override { return "STRING_SQL_QUERY"; }
@@ -18,11 +18,11 @@ public:
     // The content and the criteria; no order part, no limit.
     std::string to_sql() const override { return content_ + CONSTRAINED::to_sql(); }
 
-protected:
+  protected:
     STRING_SQL_QUERY(ENTITY_REF a_base_entity, std::string s)
         : SQL_QUERY(std::move(a_base_entity)), content_(std::move(s)) {}
 
-private:
+  private:
     std::string content_;
 };
 

@@ -9,7 +9,7 @@
 namespace ewf {
 
 class STRING_SQL_UPDATE : public SQL_UPDATE {
-public:
+  public:
     static std::shared_ptr<STRING_SQL_UPDATE> make_from_string(ENTITY_REF a_base_entity, std::string s);
 
     std::string class_for_logger() const override { return "STRING_SQL_UPDATE"; }
@@ -18,11 +18,11 @@ public:
 
     std::string to_sql() const override { return content_; }
 
-protected:
+  protected:
     STRING_SQL_UPDATE(ENTITY_REF a_base_entity, std::string s)
         : SQL_UPDATE(std::move(a_base_entity)), content_(std::move(s)) {}
 
-private:
+  private:
     std::string content_;
 };
 

@@ -11,7 +11,7 @@ namespace ewf {
 
 template <typename Amount>
 class ELECTRICAL_VALUE {
-public:
+  public:
     using amount_type = Amount;
 
     static bool valid_value(Amount value) {
@@ -28,17 +28,19 @@ public:
         item_ = value;
     }
 
-    friend bool operator==(const ELECTRICAL_VALUE& a, const ELECTRICAL_VALUE& b) { return a.item_ == b.item_; }
+    friend bool operator==(const ELECTRICAL_VALUE& a, const ELECTRICAL_VALUE& b) {
+        return a.item_ == b.item_;
+    }
     friend bool operator<(const ELECTRICAL_VALUE& a, const ELECTRICAL_VALUE& b) { return a.item_ < b.item_; }
     friend bool operator>(const ELECTRICAL_VALUE& a, const ELECTRICAL_VALUE& b) { return b < a; }
     friend bool operator<=(const ELECTRICAL_VALUE& a, const ELECTRICAL_VALUE& b) { return !(b < a); }
     friend bool operator>=(const ELECTRICAL_VALUE& a, const ELECTRICAL_VALUE& b) { return !(a < b); }
 
-protected:
+  protected:
     ELECTRICAL_VALUE() = default;
     ~ELECTRICAL_VALUE() = default;
 
-private:
+  private:
     Amount item_{};
 };
 

@@ -23,7 +23,7 @@ struct WIDE_TEXT {
     friend bool operator==(const WIDE_TEXT&, const WIDE_TEXT&) = default;
 };
 
-using FIELD_VALUE = std::variant<std::int32_t, std::int64_t, std::uint64_t, float, double, std::string, WIDE_TEXT,
-                                 DATE, DATE_TIME, WATT, K_WATT_H, VOLT, AMPERE, RUT, JSON_VALUE>;
+using FIELD_VALUE = std::variant<std::int32_t, std::int64_t, std::uint64_t, float, double, std::string,
+                                 WIDE_TEXT, DATE, DATE_TIME, WATT, K_WATT_H, VOLT, AMPERE, RUT, JSON_VALUE>;
 
 }  // namespace ewf

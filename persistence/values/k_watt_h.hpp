@@ -9,7 +9,7 @@ namespace ewf {
 
 // Energy in kilowatt-hours.
 class K_WATT_H : public ELECTRICAL_VALUE<double>, public RANDOMABLE, public LOGGABLE {
-public:
+  public:
     K_WATT_H() = default;
     static K_WATT_H make_from_real_64(double kilowatt_hours);
     // The first value of the fixed-seed pseudo-random sequence: the same on every call.

@@ -8,7 +8,7 @@
 namespace ewf {
 
 class PSEUDO_RANDOM_SEQUENCE {
-public:
+  public:
     static constexpr std::uint32_t default_seed = 20'230'101;
 
     // Positioned on the first value.
@@ -20,7 +20,7 @@ public:
     // Moves to the next value.
     void forth();
 
-private:
+  private:
     std::uint32_t state_;
 };
 

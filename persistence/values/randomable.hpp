@@ -5,7 +5,7 @@
 namespace ewf {
 
 class RANDOMABLE {
-protected:
+  protected:
     RANDOMABLE() = default;
     ~RANDOMABLE() = default;
 };

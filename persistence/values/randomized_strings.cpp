@@ -11,7 +11,9 @@ char RANDOMIZED_STRINGS::encode_value(std::int32_t value) const {
 std::string RANDOMIZED_STRINGS::encode_base_64(std::string_view codes) const {
     std::string text;
     text.reserve(4 * ((codes.size() + 2) / 3));
-    auto code = [&codes](std::size_t i) { return static_cast<std::int32_t>(static_cast<unsigned char>(codes[i])); };
+    auto code = [&codes](std::size_t i) {
+        return static_cast<std::int32_t>(static_cast<unsigned char>(codes[i]));
+    };
     std::size_t i = 0;
     for (; i + 3 <= codes.size(); i += 3) {
         const std::int32_t b0 = code(i), b1 = code(i + 1), b2 = code(i + 2);
@@ -44,10 +46,16 @@ std::string RANDOMIZED_STRINGS::salt_with_size(std::int32_t size) const {
 }
 
 // 16 and 10 bytes both end in a group of one byte: the dropped two characters are "==".
-std::string RANDOMIZED_STRINGS::token() const { return salt_with_size(16).substr(0, 22); }
+std::string RANDOMIZED_STRINGS::token() const {
+    return salt_with_size(16).substr(0, 22);
+}
 
-std::string RANDOMIZED_STRINGS::salt() const { return salt_with_size(16); }
+std::string RANDOMIZED_STRINGS::salt() const {
+    return salt_with_size(16);
+}
 
-std::string RANDOMIZED_STRINGS::password() const { return salt_with_size(10).substr(0, 14); }
+std::string RANDOMIZED_STRINGS::password() const {
+    return salt_with_size(10).substr(0, 14);
+}
 
 }  // namespace ewf

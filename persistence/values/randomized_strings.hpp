@@ -7,7 +7,7 @@
 namespace ewf {
 
 class RANDOMIZED_STRINGS {
-public:
+  public:
     static constexpr std::string_view base64_map =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 

@@ -5,7 +5,7 @@
 namespace ewf {
 
 class RANDOMIZER {
-public:
+  public:
     // Texts, dates, date-times and watts; any other kind fails the check "unimplemented".
     FIELD_VALUE random_from_any_to_any(const FIELD_VALUE& value) const;
 };

@@ -11,7 +11,7 @@ namespace ewf {
 
 template <typename Self>
 class REAL_32_VALUE : public ELECTRICAL_VALUE<float>, public RANDOMABLE {
-public:
+  public:
     static Self make_from_real(float amount) {
         Self value;
         value.set_item(amount);

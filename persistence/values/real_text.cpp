@@ -16,8 +16,12 @@ std::string formatted(double value, const char* format) {
 }
 }  // namespace
 
-std::string real_text_g(double value) { return formatted(value, "%g"); }
-std::string real_text_17g(double value) { return formatted(value, "%.17g"); }
+std::string real_text_g(double value) {
+    return formatted(value, "%g");
+}
+std::string real_text_17g(double value) {
+    return formatted(value, "%.17g");
+}
 
 std::optional<double> real_from_text(std::string_view text) {
     double value = 0;

@@ -4,7 +4,9 @@
 
 namespace ewf {
 
-RUT::RUT(std::string text) : text_(std::move(text)) { check_invariant(); }
+RUT::RUT(std::string text) : text_(std::move(text)) {
+    check_invariant();
+}
 
 RUT RUT::make_from_string_8(const std::string& s) {
     require(is_valid_string(s), "valid_v");
@@ -17,7 +19,8 @@ bool RUT::is_valid_string(std::string_view s) {
 }
 
 void RUT::check_invariant() const {
-    invariant(is_empty() || is_valid_string(to_string_8()), "not is_empty implies is_valid_string (to_string_8)");
+    invariant(is_empty() || is_valid_string(to_string_8()),
+              "not is_empty implies is_valid_string (to_string_8)");
 }
 
 }  // namespace ewf

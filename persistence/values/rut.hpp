@@ -7,7 +7,7 @@
 namespace ewf {
 
 class RUT {
-public:
+  public:
     // An empty tax number.
     RUT() = default;
     // Any text; a non-empty one that is not a valid tax number breaks the invariant here.
@@ -23,7 +23,7 @@ public:
 
     friend bool operator==(const RUT&, const RUT&) = default;
 
-private:
+  private:
     void check_invariant() const;
 
     std::string text_;

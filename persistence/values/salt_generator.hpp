@@ -8,7 +8,7 @@
 namespace ewf {
 
 class SALT_GENERATOR {
-public:
+  public:
     virtual ~SALT_GENERATOR() = default;
 
     std::int32_t salt_length() const { return salt_length_; }
@@ -22,7 +22,7 @@ public:
     // Milliseconds since local midnight of `local`: 0 .. 86 399 999.
     static std::int32_t time_of_day_seed(const DATE_TIME& local);
 
-protected:
+  protected:
     SALT_GENERATOR() = default;
     SALT_GENERATOR(const SALT_GENERATOR&) = default;
     SALT_GENERATOR& operator=(const SALT_GENERATOR&) = default;
@@ -30,7 +30,7 @@ protected:
     // Creation: heirs call it from their constructor, where `set_seed` already dispatches to them.
     void make(std::int32_t length);
 
-private:
+  private:
     std::int32_t salt_length_ = 0;
 };
 

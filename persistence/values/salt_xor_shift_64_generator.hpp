@@ -6,7 +6,7 @@
 namespace ewf {
 
 class SALT_XOR_SHIFT_64_GENERATOR : public SALT_GENERATOR {
-public:
+  public:
     explicit SALT_XOR_SHIFT_64_GENERATOR(std::int32_t length) { make(length); }
 
     // The seed is sign-extended to 64 bits.
@@ -15,7 +15,7 @@ public:
 
     const XOR_SHIFT_64& xor_shift() const { return xor_shift_; }
 
-private:
+  private:
     XOR_SHIFT_64 xor_shift_{0};
 };
 

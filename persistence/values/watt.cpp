@@ -23,8 +23,8 @@ WATT WATT::make_from_kw_string(std::string& kilowatts) {
     WATT value;
     require(!kilowatts.empty(), "valid_index");
     if (kilowatts.front() == '-') {
-        value.logger().write_warning("make_from_kw_string: given value is negative, transforming it but strange:" +
-                                     kilowatts);
+        value.logger().write_warning(
+            "make_from_kw_string: given value is negative, transforming it but strange:" + kilowatts);
         kilowatts.erase(0, 1);
     }
     std::optional<double> read = real_from_text(kilowatts);
@@ -32,7 +32,8 @@ WATT WATT::make_from_kw_string(std::string& kilowatts) {
     // The figure is defined in 32-bit arithmetic: single watts are lost above 2^24.
     float kw = static_cast<float>(*read);
     float watts = kw * 1000.0f;
-    bool representable = std::isfinite(watts) && watts >= -9.2233720368547758e18f && watts < 9.2233720368547758e18f;
+    bool representable =
+        std::isfinite(watts) && watts >= -9.2233720368547758e18f && watts < 9.2233720368547758e18f;
     require(representable, "valid_value (v)");
     value.set_item(static_cast<std::int64_t>(watts));
     return value;

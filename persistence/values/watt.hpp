@@ -10,7 +10,7 @@ namespace ewf {
 
 // Power in whole watts.
 class WATT : public ELECTRICAL_VALUE<std::int64_t>, public RANDOMABLE, public LOGGABLE {
-public:
+  public:
     WATT() = default;
     static WATT make_from_integer_64(std::int64_t watts);
     // A power in kilowatts; a leading "-" is logged and removed from the caller's text.

@@ -6,7 +6,7 @@
 namespace ewf {
 
 class XOR_SHIFT_64 {
-public:
+  public:
     // Replaces a zero seed: a zero state would stay zero for ever.
     static constexpr std::int64_t zero_seed_replacement = 0x2545'F491;
 
@@ -17,7 +17,7 @@ public:
 
     std::int64_t x() const { return x_; }
 
-private:
+  private:
     std::int64_t x_;
 };
 

@@ -34,10 +34,16 @@ const JSON_VALUE* json_of_kind(const FIELD_VALUE& value, bool (JSON_VALUE::*is_k
     const JSON_VALUE* json = std::get_if<JSON_VALUE>(&value);
     return json != nullptr && (json->*is_kind)() ? json : nullptr;
 }
-const JSON_VALUE* json_number(const FIELD_VALUE& value) { return json_of_kind(value, &JSON_VALUE::is_number); }
-const JSON_VALUE* json_string(const FIELD_VALUE& value) { return json_of_kind(value, &JSON_VALUE::is_string); }
+const JSON_VALUE* json_number(const FIELD_VALUE& value) {
+    return json_of_kind(value, &JSON_VALUE::is_number);
+}
+const JSON_VALUE* json_string(const FIELD_VALUE& value) {
+    return json_of_kind(value, &JSON_VALUE::is_string);
+}
 
-std::int32_t low_32_bits(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+std::int32_t low_32_bits(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
 
 void write_on_standard_output(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -59,7 +65,8 @@ std::int64_t ZEM_TYPE_CONVERTER::force_as_integer_64(const FIELD_VALUE& value) c
     if (auto v = std::get_if<std::int32_t>(&value)) return *v;
     if (auto v = std::get_if<std::int64_t>(&value)) return *v;
     if (auto json = json_number(value)) return json->integer_64();
-    if (auto json = json_string(value)) return number_from_text<std::int64_t>(json->decoded(), "is_integer_64");
+    if (auto json = json_string(value))
+        return number_from_text<std::int64_t>(json->decoded(), "is_integer_64");
     if (auto v = std::get_if<std::string>(&value)) return number_from_text<std::int64_t>(*v, "is_integer_64");
     check(false, "couldnt_transform_type_to_result");
     return 0;
@@ -68,7 +75,8 @@ std::int64_t ZEM_TYPE_CONVERTER::force_as_integer_64(const FIELD_VALUE& value) c
 std::uint64_t ZEM_TYPE_CONVERTER::force_as_natural_64(const FIELD_VALUE& value) const {
     if (auto v = std::get_if<std::int32_t>(&value)) {
         std::uint64_t result = *v >= 0 ? static_cast<std::uint64_t>(*v) : 0;
-        write_on_standard_output("\nforce_as_natural_64:" + std::to_string(*v) + " res:" + std::to_string(result));
+        write_on_standard_output("\nforce_as_natural_64:" + std::to_string(*v) +
+                                 " res:" + std::to_string(result));
         return result;
     }
     if (auto v = std::get_if<std::int64_t>(&value)) return *v >= 0 ? static_cast<std::uint64_t>(*v) : 0;
@@ -113,7 +121,8 @@ std::string ZEM_TYPE_CONVERTER::force_as_string(const FIELD_VALUE& value) const 
 DATE_TIME ZEM_TYPE_CONVERTER::force_as_date_time(const FIELD_VALUE& value) const {
     // Epoch seconds are counted in 64 bits, so dates after 2038 are not wrapped.
     if (auto json = json_string(value)) {
-        if (auto seconds = maybe_number<std::int64_t>(json->decoded())) return DATE_TIME::from_epoch_seconds(*seconds);
+        if (auto seconds = maybe_number<std::int64_t>(json->decoded()))
+            return DATE_TIME::from_epoch_seconds(*seconds);
         return JSON_UTIL::api_date_time_format().parse_date_time(json->decoded());
     }
     if (auto v = std::get_if<DATE_TIME>(&value)) return *v;
@@ -173,7 +182,8 @@ std::string real_literal(std::string text) {
 }
 }  // namespace
 
-std::string ZEM_TYPE_CONVERTER::from_value_to_db_field_string(const FIELD_VALUE& value, bool is_default) const {
+std::string ZEM_TYPE_CONVERTER::from_value_to_db_field_string(const FIELD_VALUE& value,
+                                                              bool is_default) const {
     if (is_default) return "DEFAULT";
     struct literal_of {
         std::string operator()(std::int64_t v) const { return std::to_string(v); }
@@ -184,7 +194,9 @@ std::string ZEM_TYPE_CONVERTER::from_value_to_db_field_string(const FIELD_VALUE&
         std::string operator()(const K_WATT_H& v) const { return real_literal(v.out()); }
         std::string operator()(const VOLT& v) const { return real_literal(v.out()); }
         std::string operator()(const AMPERE& v) const { return real_literal(v.out()); }
-        std::string operator()(const DATE& v) const { return "'" + JSON_UTIL::api_date_format().format(v) + "'"; }
+        std::string operator()(const DATE& v) const {
+            return "'" + JSON_UTIL::api_date_format().format(v) + "'";
+        }
         std::string operator()(const DATE_TIME& v) const {
             return "'" + JSON_UTIL::api_date_time_format().format(v) + "'";
         }

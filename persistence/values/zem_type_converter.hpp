@@ -9,7 +9,7 @@
 namespace ewf {
 
 class ZEM_TYPE_CONVERTER {
-public:
+  public:
     std::int32_t force_as_integer_32(const FIELD_VALUE& value) const;
     std::int64_t force_as_integer_64(const FIELD_VALUE& value) const;
     std::uint64_t force_as_natural_64(const FIELD_VALUE& value) const;

@@ -4,10 +4,14 @@ namespace ewf {
 
 std::string_view contract_kind_name(contract_kind kind) {
     switch (kind) {
-        case contract_kind::precondition: return "Precondition violated";
-        case contract_kind::postcondition: return "Postcondition violated";
-        case contract_kind::invariant: return "Class invariant violated";
-        case contract_kind::check: return "Check instruction violated";
+        case contract_kind::precondition:
+            return "Precondition violated";
+        case contract_kind::postcondition:
+            return "Postcondition violated";
+        case contract_kind::invariant:
+            return "Class invariant violated";
+        case contract_kind::check:
+            return "Check instruction violated";
     }
     return "Contract violated";
 }

@@ -15,30 +15,31 @@ enum class contract_kind { precondition, postcondition, invariant, check };
 std::string_view contract_kind_name(contract_kind kind);
 
 class CONTRACT_VIOLATION : public std::logic_error {
-public:
+  public:
     CONTRACT_VIOLATION(contract_kind kind, std::string tag, const std::source_location& where);
     contract_kind kind() const { return kind_; }
     const std::string& tag() const { return tag_; }
 
-private:
+  private:
     contract_kind kind_;
     std::string tag_;
 };
 
-[[noreturn]] void contract_failed(contract_kind kind, std::string_view tag, const std::source_location& where);
+[[noreturn]] void contract_failed(contract_kind kind, std::string_view tag,
+                                  const std::source_location& where);
 
 namespace contract_detail {
 // While one contract is being evaluated, the contracts of the routines it calls are not.
 bool& evaluating();
 
 class evaluation_scope {
-public:
+  public:
     evaluation_scope() : outer_(evaluating()) { evaluating() = true; }
     ~evaluation_scope() { evaluating() = outer_; }
     evaluation_scope(const evaluation_scope&) = delete;
     evaluation_scope& operator=(const evaluation_scope&) = delete;
 
-private:
+  private:
     bool outer_;
 };
 
@@ -62,19 +63,22 @@ inline void assert_contract(contract_kind kind, Condition&& condition, std::stri
 template <typename Condition>
 inline void require(Condition&& condition, std::string_view tag,
                     const std::source_location& where = std::source_location::current()) {
-    contract_detail::assert_contract(contract_kind::precondition, std::forward<Condition>(condition), tag, where);
+    contract_detail::assert_contract(contract_kind::precondition, std::forward<Condition>(condition), tag,
+                                     where);
 }
 
 template <typename Condition>
 inline void ensure(Condition&& condition, std::string_view tag,
                    const std::source_location& where = std::source_location::current()) {
-    contract_detail::assert_contract(contract_kind::postcondition, std::forward<Condition>(condition), tag, where);
+    contract_detail::assert_contract(contract_kind::postcondition, std::forward<Condition>(condition), tag,
+                                     where);
 }
 
 template <typename Condition>
 inline void invariant(Condition&& condition, std::string_view tag,
                       const std::source_location& where = std::source_location::current()) {
-    contract_detail::assert_contract(contract_kind::invariant, std::forward<Condition>(condition), tag, where);
+    contract_detail::assert_contract(contract_kind::invariant, std::forward<Condition>(condition), tag,
+                                     where);
 }
 
 template <typename Condition>

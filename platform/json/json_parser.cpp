@@ -27,7 +27,8 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
     if (lead == 0xED) return continues(at + 1, 0x80, 0x9F) && continues(at + 2) ? 3 : 0;
     if (lead >= 0xE1 && lead <= 0xEF) return continues(at + 1) && continues(at + 2) ? 3 : 0;
     if (lead == 0xF0) return continues(at + 1, 0x90) && continues(at + 2) && continues(at + 3) ? 4 : 0;
-    if (lead >= 0xF1 && lead <= 0xF3) return continues(at + 1) && continues(at + 2) && continues(at + 3) ? 4 : 0;
+    if (lead >= 0xF1 && lead <= 0xF3)
+        return continues(at + 1) && continues(at + 2) && continues(at + 3) ? 4 : 0;
     if (lead == 0xF4) return continues(at + 1, 0x80, 0x8F) && continues(at + 2) && continues(at + 3) ? 4 : 0;
     return 0;
 }
@@ -58,7 +59,9 @@ std::string describe_byte(unsigned char c) {
     return std::string("byte 0x") + hex_digits[c >> 4] + hex_digits[c & 0x0F];
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -121,8 +124,9 @@ bool JSON_PARSER::fail(std::size_t offset, std::string_view what) {
 }
 
 bool JSON_PARSER::fail_unexpected(std::string_view context) {
-    std::string what =
-        at_ < text_.size() ? "unexpected " + describe_byte(static_cast<unsigned char>(text_[at_])) : "unexpected end of text";
+    std::string what = at_ < text_.size()
+                           ? "unexpected " + describe_byte(static_cast<unsigned char>(text_[at_]))
+                           : "unexpected end of text";
     what += context;
     return fail(at_, what);
 }
@@ -139,8 +143,10 @@ void JSON_PARSER::skip_whitespace() {
 bool JSON_PARSER::parse_value(JSON_VALUE& out, std::size_t depth) {
     if (at_ >= text_.size()) return fail_unexpected();
     switch (text_[at_]) {
-        case '{': return parse_object(out, depth);
-        case '[': return parse_array(out, depth);
+        case '{':
+            return parse_object(out, depth);
+        case '[':
+            return parse_array(out, depth);
         case '"': {
             out.kind_ = json_kind::string;
             std::string decoded;
@@ -173,7 +179,8 @@ bool JSON_PARSER::parse_word(std::string_view word) {
 }
 
 bool JSON_PARSER::parse_array(JSON_VALUE& out, std::size_t depth) {
-    if (depth >= max_depth_) return fail(at_, "nesting deeper than " + std::to_string(max_depth_) + " levels");
+    if (depth >= max_depth_)
+        return fail(at_, "nesting deeper than " + std::to_string(max_depth_) + " levels");
     ++at_;
     skip_whitespace();
     const std::size_t first = open_items_.size();
@@ -205,7 +212,8 @@ bool JSON_PARSER::parse_array(JSON_VALUE& out, std::size_t depth) {
 }
 
 bool JSON_PARSER::parse_object(JSON_VALUE& out, std::size_t depth) {
-    if (depth >= max_depth_) return fail(at_, "nesting deeper than " + std::to_string(max_depth_) + " levels");
+    if (depth >= max_depth_)
+        return fail(at_, "nesting deeper than " + std::to_string(max_depth_) + " levels");
     ++at_;
     skip_whitespace();
     const std::size_t first = open_members_.size();
@@ -213,7 +221,8 @@ bool JSON_PARSER::parse_object(JSON_VALUE& out, std::size_t depth) {
         ++at_;
     } else {
         while (true) {
-            if (at_ >= text_.size() || text_[at_] != '"') return fail_unexpected(" where a member name belongs");
+            if (at_ >= text_.size() || text_[at_] != '"')
+                return fail_unexpected(" where a member name belongs");
             JSON_VALUE::MEMBER member;
             bool escaped = false;
             if (!parse_string(member.raw_key, member.key, escaped)) return false;
@@ -281,16 +290,34 @@ bool JSON_PARSER::parse_escape(std::string& decoded) {
     const char kind = text_[at_ + 1];
     at_ += 2;
     switch (kind) {
-        case '"': decoded += '"'; return true;
-        case '\\': decoded += '\\'; return true;
-        case '/': decoded += '/'; return true;
-        case 'b': decoded += '\b'; return true;
-        case 'f': decoded += '\f'; return true;
-        case 'n': decoded += '\n'; return true;
-        case 'r': decoded += '\r'; return true;
-        case 't': decoded += '\t'; return true;
-        case 'u': break;
-        default: return fail(start, "invalid escape with " + describe_byte(static_cast<unsigned char>(kind)));
+        case '"':
+            decoded += '"';
+            return true;
+        case '\\':
+            decoded += '\\';
+            return true;
+        case '/':
+            decoded += '/';
+            return true;
+        case 'b':
+            decoded += '\b';
+            return true;
+        case 'f':
+            decoded += '\f';
+            return true;
+        case 'n':
+            decoded += '\n';
+            return true;
+        case 'r':
+            decoded += '\r';
+            return true;
+        case 't':
+            decoded += '\t';
+            return true;
+        case 'u':
+            break;
+        default:
+            return fail(start, "invalid escape with " + describe_byte(static_cast<unsigned char>(kind)));
     }
     unsigned unit = 0;
     if (!parse_hex4(start, unit)) return false;

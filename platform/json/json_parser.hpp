@@ -17,7 +17,7 @@
 namespace ewf {
 
 class JSON_PARSER {
-public:
+  public:
     static constexpr std::size_t default_max_depth = 512;
 
     // Reads `text`, whose arrays and objects may nest `max_depth` deep. The result does not
@@ -39,7 +39,7 @@ public:
     // U+10FFFF.
     static bool is_valid_utf8(std::string_view text);
 
-private:
+  private:
     JSON_PARSER(std::string_view text, std::size_t max_depth);
 
     void run();

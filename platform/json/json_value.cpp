@@ -14,12 +14,18 @@ namespace ewf {
 
 std::string_view json_kind_name(json_kind kind) {
     switch (kind) {
-        case json_kind::null: return "null";
-        case json_kind::boolean: return "boolean";
-        case json_kind::number: return "number";
-        case json_kind::string: return "string";
-        case json_kind::array: return "array";
-        case json_kind::object: return "object";
+        case json_kind::null:
+            return "null";
+        case json_kind::boolean:
+            return "boolean";
+        case json_kind::number:
+            return "number";
+        case json_kind::string:
+            return "string";
+        case json_kind::array:
+            return "array";
+        case json_kind::object:
+            return "object";
     }
     return "unknown";
 }
@@ -35,7 +41,9 @@ JSON_VALUE& JSON_VALUE::operator=(const JSON_VALUE& other) = default;
 JSON_VALUE& JSON_VALUE::operator=(JSON_VALUE&& other) noexcept = default;
 JSON_VALUE::~JSON_VALUE() = default;
 
-JSON_VALUE JSON_VALUE::null() { return JSON_VALUE(); }
+JSON_VALUE JSON_VALUE::null() {
+    return JSON_VALUE();
+}
 
 JSON_VALUE JSON_VALUE::boolean(bool value) {
     JSON_VALUE result(json_kind::boolean);
@@ -73,9 +81,13 @@ JSON_VALUE JSON_VALUE::string(std::string_view text) {
     return result;
 }
 
-JSON_VALUE JSON_VALUE::array() { return JSON_VALUE(json_kind::array); }
+JSON_VALUE JSON_VALUE::array() {
+    return JSON_VALUE(json_kind::array);
+}
 
-JSON_VALUE JSON_VALUE::object() { return JSON_VALUE(json_kind::object); }
+JSON_VALUE JSON_VALUE::object() {
+    return JSON_VALUE(json_kind::object);
+}
 
 bool JSON_VALUE::is_number_literal(std::string_view text) {
     const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
@@ -210,11 +222,16 @@ JSON_VALUE& JSON_VALUE::put(std::string_view key, JSON_VALUE value) {
 bool operator==(const JSON_VALUE& left, const JSON_VALUE& right) {
     if (left.kind_ != right.kind_) return false;
     switch (left.kind_) {
-        case json_kind::null: return true;
-        case json_kind::boolean: return left.boolean_ == right.boolean_;
-        case json_kind::number: return left.text_ == right.text_;
-        case json_kind::string: return left.decoded() == right.decoded();
-        case json_kind::array: return left.items() == right.items();
+        case json_kind::null:
+            return true;
+        case json_kind::boolean:
+            return left.boolean_ == right.boolean_;
+        case json_kind::number:
+            return left.text_ == right.text_;
+        case json_kind::string:
+            return left.decoded() == right.decoded();
+        case json_kind::array:
+            return left.items() == right.items();
         case json_kind::object: {
             const std::vector<JSON_VALUE::MEMBER>& left_members = left.members();
             const std::vector<JSON_VALUE::MEMBER>& right_members = right.members();

@@ -22,7 +22,7 @@ std::string_view json_kind_name(json_kind kind);
 class JSON_PARSER;
 
 class JSON_VALUE {
-public:
+  public:
     // One object member: its name decoded and as written, and its value.
     struct MEMBER;
 
@@ -99,7 +99,7 @@ public:
     // strings and names by decoded text, members in order.
     friend bool operator==(const JSON_VALUE& left, const JSON_VALUE& right);
 
-private:
+  private:
     friend class JSON_PARSER;
 
     explicit JSON_VALUE(json_kind kind);

@@ -9,7 +9,9 @@ namespace ewf {
 
 namespace {
 // Whether the byte is written as an escape rather than as itself.
-bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+bool needs_escape(unsigned char c) {
+    return c < 0x20 || c == '"' || c == '\\';
+}
 }  // namespace
 
 void append_escaped_json_string(std::string& out, std::string_view text) {
@@ -21,13 +23,27 @@ void append_escaped_json_string(std::string& out, std::string_view text) {
         out.append(text, run_start, at - run_start);
         run_start = at + 1;
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 out += "\\u00";
                 out += hex_digits[c >> 4];
@@ -49,15 +65,22 @@ std::string format_real_17g(double value) {
     if (!std::isfinite(value)) return "null";
     // to_chars with general format and precision 17 is "%.17g" without the locale.
     char buffer[32];
-    const auto converted = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+    const auto converted =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
     return std::string(buffer, converted.ptr);
 }
 
 void append_json_text(std::string& out, const JSON_VALUE& value) {
     switch (value.kind()) {
-        case json_kind::null: out += "null"; break;
-        case json_kind::boolean: out += value.as_boolean() ? "true" : "false"; break;
-        case json_kind::number: out += value.literal(); break;
+        case json_kind::null:
+            out += "null";
+            break;
+        case json_kind::boolean:
+            out += value.as_boolean() ? "true" : "false";
+            break;
+        case json_kind::number:
+            out += value.literal();
+            break;
         case json_kind::string:
             out += '"';
             out += value.raw();

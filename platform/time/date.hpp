@@ -8,7 +8,7 @@
 namespace ewf {
 
 class DATE {
-public:
+  public:
     static constexpr int min_year = 1;
     static constexpr int max_year = 9999;
 
@@ -43,7 +43,7 @@ public:
     friend bool operator==(const DATE&, const DATE&) = default;
     friend std::strong_ordering operator<=>(const DATE&, const DATE&) = default;
 
-private:
+  private:
     int year_;
     int month_;
     int day_;

@@ -10,7 +10,7 @@
 namespace ewf {
 
 class DATE_TIME {
-public:
+  public:
     // Precondition "valid_date_time".
     DATE_TIME(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
               int millisecond = 0);
@@ -53,7 +53,7 @@ public:
     friend bool operator==(const DATE_TIME&, const DATE_TIME&) = default;
     friend std::strong_ordering operator<=>(const DATE_TIME&, const DATE_TIME&) = default;
 
-private:
+  private:
     DATE date_;
     int hour_;
     int minute_;

@@ -19,7 +19,7 @@
 namespace ewf {
 
 class DATE_TIME_FORMAT {
-public:
+  public:
     // Precondition "valid_format_string".
     explicit DATE_TIME_FORMAT(std::string_view code);
 
@@ -40,7 +40,7 @@ public:
     // Precondition "date_valid".
     DATE parse_date(std::string_view text) const;
 
-private:
+  private:
     enum class field { separator, year, month, day, hour, hour12, minute, second, millisecond, marker };
 
     struct TOKEN {

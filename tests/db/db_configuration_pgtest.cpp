@@ -9,13 +9,15 @@ namespace ewf {
 namespace {
 
 class DB_CONFIGURATION : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         if (!test::db_stack_available()) GTEST_SKIP() << "no test database (run the test command)";
-        test::write_file_atomically(std::string(configuration_file_location()),
-                                    test::db_configuration_json(EWF_BINARY_DIR "/logs/db/application.log",
-                                                                ",\"default_selected_test_node\": \"-1\", \"default_selected_test_role\": 0,"
-                                                                "\"default_selected_tag\": \"abc\", \"default_selected_test_tag\": \"x1\""));
+        test::write_file_atomically(
+            std::string(configuration_file_location()),
+            test::db_configuration_json(
+                EWF_BINARY_DIR "/logs/db/application.log",
+                ",\"default_selected_test_node\": \"-1\", \"default_selected_test_role\": 0,"
+                "\"default_selected_tag\": \"abc\", \"default_selected_test_tag\": \"x1\""));
     }
 };
 

@@ -21,10 +21,14 @@ TEST(DbConnectionTest, ConnectSetsTheSchemaAndReconnectsAfterDisconnect) {
     test::LOG_CAPTURE log;
     DB_CONNECTION& connection = APP_CONFIGURATION::app_instance().db_connection();
     ASSERT_TRUE(connection.is_connected());
-    EXPECT_TRUE(logged(log, "(DB_CONNECTION):connect->setting datasource with:" + std::string(std::getenv("EWF_TEST_DSN"))));
-    EXPECT_TRUE(logged(log, "(DB_CONNECTION):connect->connecting session_control for DB_CONNECTION, it wasn't connected"));
-    EXPECT_TRUE(logged(log, "(DB_CONNECTION):set_used_schema->Success:set_used_schema with (SET search_path TO test;)=> "
-                            "Updated successfully modified:0 qry:SET search_path TO test;"));
+    EXPECT_TRUE(logged(
+        log, "(DB_CONNECTION):connect->setting datasource with:" + std::string(std::getenv("EWF_TEST_DSN"))));
+    EXPECT_TRUE(logged(
+        log, "(DB_CONNECTION):connect->connecting session_control for DB_CONNECTION, it wasn't connected"));
+    EXPECT_TRUE(
+        logged(log,
+               "(DB_CONNECTION):set_used_schema->Success:set_used_schema with (SET search_path TO test;)=> "
+               "Updated successfully modified:0 qry:SET search_path TO test;"));
     const ODBC_SESSION_CONTROL* control = connection.session_control();
 
     test::SQL_PROBE probe(connection);
@@ -47,7 +51,8 @@ TEST(DbConnectionTest, ConnectWhileConnectedOnlySetsTheSchemaAgain) {
     DB_CONNECTION& connection = APP_CONFIGURATION::app_instance().db_connection();
     test::LOG_CAPTURE log;
     connection.connect();
-    EXPECT_FALSE(logged(log, "(DB_CONNECTION):connect->connecting session_control for DB_CONNECTION, it wasn't connected"));
+    EXPECT_FALSE(logged(
+        log, "(DB_CONNECTION):connect->connecting session_control for DB_CONNECTION, it wasn't connected"));
     EXPECT_TRUE(connection.last_success_message().has_value());
 }
 
@@ -76,8 +81,10 @@ TEST(DbServiceOperationsTest, ModifyingStatementsReportTheirRows) {
     probe.update("DELETE FROM probe_rows");
     probe.update("INSERT INTO probe_rows (name) VALUES ('a'), ('b')");
     EXPECT_EQ(probe.last_success_message(), "Updated successfully modified:2");
-    EXPECT_TRUE(logged(log, "(SQL_PROBE):execute_update->Success:Updated successfully modified:2 qry:INSERT INTO probe_rows "
-                            "(name) VALUES ('a'), ('b')"));
+    EXPECT_TRUE(logged(
+        log,
+        "(SQL_PROBE):execute_update->Success:Updated successfully modified:2 qry:INSERT INTO probe_rows "
+        "(name) VALUES ('a'), ('b')"));
     probe.update("UPDATE probe_rows SET name = 'c' WHERE id < 0");
     EXPECT_EQ(probe.last_success_message(), "Updated successfully modified:0");
     probe.update("DROP TABLE probe_rows");
@@ -87,7 +94,8 @@ TEST(DbServiceOperationsTest, RejectedStatementsEndTheRequest) {
     test::SQL_PROBE probe(APP_CONFIGURATION::app_instance().db_connection());
     test::LOG_CAPTURE log;
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(test::violated_tag([&] { probe.update("UPDATE no_such_table SET x = 1"); }), "base_update_is_ok_not_ok");
+    EXPECT_EQ(test::violated_tag([&] { probe.update("UPDATE no_such_table SET x = 1"); }),
+              "base_update_is_ok_not_ok");
     std::string err = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(probe.has_error());
     const std::string& message = probe.last_error()->message();

@@ -17,16 +17,34 @@ using namespace test;
 
 template <typename Entity>
 struct text_column;
-template <> struct text_column<TEST_NODE> { static constexpr const char* name = "name"; };
-template <> struct text_column<TEST_SAMPLE> { static constexpr const char* name = "label"; };
-template <> struct text_column<TEST_ROLE> { static constexpr const char* name = "name"; };
-template <> struct text_column<TEST_COMPANY> { static constexpr const char* name = "name"; };
-template <> struct text_column<TEST_BRANCH> { static constexpr const char* name = "name"; };
-template <> struct text_column<TEST_TAG> { static constexpr const char* name = "label"; };
+template <>
+struct text_column<TEST_NODE> {
+    static constexpr const char* name = "name";
+};
+template <>
+struct text_column<TEST_SAMPLE> {
+    static constexpr const char* name = "label";
+};
+template <>
+struct text_column<TEST_ROLE> {
+    static constexpr const char* name = "name";
+};
+template <>
+struct text_column<TEST_COMPANY> {
+    static constexpr const char* name = "name";
+};
+template <>
+struct text_column<TEST_BRANCH> {
+    static constexpr const char* name = "name";
+};
+template <>
+struct text_column<TEST_TAG> {
+    static constexpr const char* name = "label";
+};
 
 template <typename Entity>
 class DbServiceCycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         recreate_test_tables(connection());
         registry_ = std::make_unique<TEST_REGISTRY>(connection());
@@ -69,10 +87,12 @@ TYPED_TEST(DbServiceCycleTest, InsertLoadUpdateDelete) {
     EXPECT_EQ(this->text_of(reader->items()[0]), "\"second\"");
 
     service->delete_entity(key);
-    EXPECT_EQ(service->last_success_message(), "Entity with ID " + std::to_string(key) + " deleted from DB successfully");
+    EXPECT_EQ(service->last_success_message(),
+              "Entity with ID " + std::to_string(key) + " deleted from DB successfully");
     reader->load_from_primary_key(key);
     ASSERT_TRUE(reader->has_error());
-    EXPECT_EQ(reader->last_error()->out(), "ODBC_ERROR:load_from_primary_key-> error, retreived items count were not 1 but 0");
+    EXPECT_EQ(reader->last_error()->out(),
+              "ODBC_ERROR:load_from_primary_key-> error, retreived items count were not 1 but 0");
     EXPECT_EQ(reader->item(), nullptr);
 
     service->delete_entity(key);  // no row left: still a success

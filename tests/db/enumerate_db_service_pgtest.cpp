@@ -23,11 +23,9 @@ namespace {
 
 using namespace test;
 
-
-
 // A POST body calling a feature, kept alive with the request read from it.
 class FEATURE_CALL {
-public:
+  public:
     FEATURE_CALL(const std::string& feature, const std::vector<std::string>& arguments = {}) {
         std::string action = R"({"action":{"feature":")" + feature + "\"";
         for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -35,21 +33,24 @@ public:
         }
         action += "}}";
         web_ = std::make_unique<WSF_REQUEST>(
-            WSF_REQUEST::parameter_map{{"REQUEST_METHOD", "POST"}, {"PATH_INFO", "/enumerate"}, {"REQUEST_URI", "/enumerate"}},
+            WSF_REQUEST::parameter_map{
+                {"REQUEST_METHOD", "POST"}, {"PATH_INFO", "/enumerate"}, {"REQUEST_URI", "/enumerate"}},
             action);
         rest_ = REST_REQUEST::make(*web_, make_entity<ENUMERATE>());
     }
     REST_REQUEST& operator*() const { return *rest_; }
 
-private:
+  private:
     std::unique_ptr<WSF_REQUEST> web_;
     REST_REQUEST_REF rest_;
 };
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
 
 class EnumerateDbServiceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         recreate_enumerate_table();
         service_ = ENUMERATE_DB_SERVICE::make(connection());
@@ -99,12 +100,14 @@ protected:
 
     static std::vector<std::int64_t> keys(const ENTITY_LIST& list) {
         std::vector<std::int64_t> result;
-        for (const ENTITY_REF& entity : list) result.push_back(dynamic_cast<const ENUMERATE&>(*entity).primary_key());
+        for (const ENTITY_REF& entity : list)
+            result.push_back(dynamic_cast<const ENUMERATE&>(*entity).primary_key());
         return result;
     }
     static std::string json(const ENTITY_LIST& list) {
         std::string result;
-        for (const ENTITY_REF& entity : list) result += (result.empty() ? "" : ",") + entity->to_json_string();
+        for (const ENTITY_REF& entity : list)
+            result += (result.empty() ? "" : ",") + entity->to_json_string();
         return result;
     }
     static std::vector<std::int64_t> sorted(std::vector<std::int64_t> list) {
@@ -131,9 +134,10 @@ TEST_F(EnumerateDbServiceTest, ServiceOfEnumerateWithItsFeatures) {
     EXPECT_TRUE(service().items().empty());
     std::vector<std::string> names;
     for (const auto& [name, function] : service().callable_features()) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"items_branches_only", "items_from_category_name", "items_leaves_only",
-                                               "items_root_categories", "items_sub_categories_tree_from_id",
-                                               "items_sub_items_from_id", "selected"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"items_branches_only", "items_from_category_name",
+                                               "items_leaves_only", "items_root_categories",
+                                               "items_sub_categories_tree_from_id", "items_sub_items_from_id",
+                                               "selected"}));
     DB_SERVICE_REF generic = make_enumerate_db_service(connection());
     EXPECT_NE(dynamic_cast<ENUMERATE_DB_SERVICE*>(generic.get()), nullptr);
 
@@ -155,7 +159,8 @@ TEST_F(EnumerateDbServiceTest, EnumeratesAreStoredWithTheirParentKeyOrNull) {
     ASSERT_FALSE(service().has_error());
     EXPECT_EQ(service().last_inserted_id(), 100);
     service().create_or_update_entity_from_json(R"({"name":"O'Higgins"})");
-    service().create_or_update_entity_from_json(R"({"name":"Talca","category_id":3,"category_name":"ignored"})");
+    service().create_or_update_entity_from_json(
+        R"({"name":"Talca","category_id":3,"category_name":"ignored"})");
     std::vector<std::string> inserts;
     for (const auto& line : log.lines) {
         const std::string prefix = "(ENUMERATE_DB_SERVICE):insert_query->";
@@ -167,26 +172,32 @@ TEST_F(EnumerateDbServiceTest, EnumeratesAreStoredWithTheirParentKeyOrNull) {
                            "INSERT INTO enumerate(enumerate_id,id,name) VALUES (3,DEFAULT,'Talca');",
                        }));
     SQL_PROBE probe(connection());
-    probe.query("SELECT name || ':' || coalesce(enumerate_id::text, 'NULL') FROM enumerate WHERE id >= 100 ORDER BY id");
+    probe.query(
+        "SELECT name || ':' || coalesce(enumerate_id::text, 'NULL') FROM enumerate WHERE id >= 100 ORDER BY "
+        "id");
     std::vector<std::string> rows;
     for (const ODBC_ROW& row : probe.rows) rows.push_back(std::get<ODBC_TEXT>(*row.value(1)).text);
     EXPECT_EQ(rows, (std::vector<std::string>{"Santiago:3", "O'Higgins:NULL", "Talca:3"}));
 
     // A parent with a name but no key cannot be inserted.
-    EXPECT_EQ(violated_tag([&] { service().create_or_update_entity_from_json(R"({"name":"X","category_name":"City"})"); }),
+    EXPECT_EQ(violated_tag([&] {
+                  service().create_or_update_entity_from_json(R"({"name":"X","category_name":"City"})");
+              }),
               "valid_item_for_insert_or_update");
 
     // Read back by key, the parent holds only its key.
     auto reader = ENUMERATE_DB_SERVICE::make(connection());
     reader->load_from_primary_key(100);
     ASSERT_NE(reader->item(), nullptr);
-    EXPECT_EQ(reader->item()->to_json_string(), R"({"id":100,"name":"Santiago","enumerate":{"id":3,"name":""}})");
+    EXPECT_EQ(reader->item()->to_json_string(),
+              R"({"id":100,"name":"Santiago","enumerate":{"id":3,"name":""}})");
 
     // An update writes the parent through the relationship only.
     log.lines.clear();
     service().update_entity(101, R"({"id":101,"name":"Bernardo","enumerate_id":3})");
     ASSERT_FALSE(service().has_error());
-    EXPECT_EQ(service().last_query(), "UPDATE enumerate SET name = 'Bernardo', enumerate_id = 3 WHERE id = 101;");
+    EXPECT_EQ(service().last_query(),
+              "UPDATE enumerate SET name = 'Bernardo', enumerate_id = 3 WHERE id = 101;");
 }
 
 TEST_F(EnumerateDbServiceTest, NameLookUpQueriesOncePerNameAndService) {
@@ -216,10 +227,12 @@ TEST_F(EnumerateDbServiceTest, NameLookUpQueriesOncePerNameAndService) {
 }
 
 TEST_F(EnumerateDbServiceTest, NameLookUpOfAMissingNameEndsTheRequest) {
-    EXPECT_EQ(violated_tag([&] { service().enumerate_cash_from_name("Neutral"); }), "item_not_found");  // empty table
+    EXPECT_EQ(violated_tag([&] { service().enumerate_cash_from_name("Neutral"); }),
+              "item_not_found");  // empty table
     insert_tree();
     service().enumerate_cash_from_name("info");
-    EXPECT_EQ(violated_tag([&] { service().enumerate_cash_from_name("neutral"); }), "item_not_found");  // case counts
+    EXPECT_EQ(violated_tag([&] { service().enumerate_cash_from_name("neutral"); }),
+              "item_not_found");  // case counts
     EXPECT_EQ(service().last_query(), "SELECT * \nFROM ONLY enumerate\nWHERE \n\tname LIKE 'neutral'");
     EXPECT_EQ(service().enumerates_cash().size(), 1u);
     EXPECT_TRUE(service().items().empty());
@@ -245,16 +258,18 @@ TEST_F(EnumerateDbServiceTest, NameLookUpIsALikePatternWithQuotesDoubled) {
     EXPECT_EQ(queries_logged(log), 4u);
 
     // A quote cannot close the literal.
-    EXPECT_EQ(violated_tag([&] { service().enumerate_cash_from_name("x' OR name LIKE '%"); }), "item_not_found");
+    EXPECT_EQ(violated_tag([&] { service().enumerate_cash_from_name("x' OR name LIKE '%"); }),
+              "item_not_found");
 }
 
 TEST_F(EnumerateDbServiceTest, SampleDataHoldsEveryFixedName) {
     const std::string rows = db_file_statement("sample_data.sql", "INSERT INTO enumerate");
     ASSERT_FALSE(rows.empty());
     SQL_PROBE(connection()).update(rows);
-    for (const std::string* name : {&DB_CONSTANTS::line_1(), &DB_CONSTANTS::line_2(), &DB_CONSTANTS::line_3(),
-                                    &DB_CONSTANTS::neutral(), &DB_CONSTANTS::info_status(), &DB_CONSTANTS::warn_status(),
-                                    &DB_CONSTANTS::debug_status(), &DB_CONSTANTS::error_status()}) {
+    for (const std::string* name :
+         {&DB_CONSTANTS::line_1(), &DB_CONSTANTS::line_2(), &DB_CONSTANTS::line_3(), &DB_CONSTANTS::neutral(),
+          &DB_CONSTANTS::info_status(), &DB_CONSTANTS::warn_status(), &DB_CONSTANTS::debug_status(),
+          &DB_CONSTANTS::error_status()}) {
         ENUMERATE_REF found = service().enumerate_cash_from_name(*name);
         EXPECT_EQ(found->name(), *name);
         EXPECT_GT(found->category_id(), 0) << *name;  // under a category
@@ -271,14 +286,17 @@ TEST_F(EnumerateDbServiceTest, RootsBranchesAndLeaves) {
         keys_list expected;
     };
     const row rows[] = {
-        {"items_root_categories", "SELECT * FROM enumerate WHERE enumerate.enumerate_id IS NULL",
+        {"items_root_categories",
+         "SELECT * FROM enumerate WHERE enumerate.enumerate_id IS NULL",
          {1, 4, 7, 8, 13, 18, 20, 22}},
         {"items_branches_only",
-         "SELECT * FROM enumerate p WHERE EXISTS (  SELECT 1 FROM enumerate c  WHERE c.enumerate_id = p.id ) UNION "
+         "SELECT * FROM enumerate p WHERE EXISTS (  SELECT 1 FROM enumerate c  WHERE c.enumerate_id = p.id ) "
+         "UNION "
          "SELECT * FROM enumerate p WHERE p.enumerate_id IS NULL",
          {1, 4, 7, 8, 9, 10, 11, 13, 14, 18, 20, 22}},
         {"items_leaves_only",
-         "SELECT * FROM enumerate p WHERE NOT EXISTS (  SELECT 1 FROM enumerate c  WHERE c.enumerate_id = p.id )",
+         "SELECT * FROM enumerate p WHERE NOT EXISTS (  SELECT 1 FROM enumerate c  WHERE c.enumerate_id = "
+         "p.id )",
          {2, 3, 5, 6, 7, 12, 15, 16, 17, 19, 21, 23}},
     };
     for (const row& r : rows) {
@@ -327,13 +345,18 @@ TEST_F(EnumerateDbServiceTest, SubtreeAnswersTheLeavesLinkedToTheirParents) {
     for (const row& r : rows) {
         const ENTITY_LIST& items = call("items_sub_categories_tree_from_id", {quoted(r.key)});
         EXPECT_EQ(service().last_query(),
-                  std::string("WITH RECURSIVE enumerates_leaves AS (SELECT    * FROM     enumerate WHERE     id = ") + r.key +
-                      " UNION    SELECT        e.*    FROM        enumerate e INNER JOIN     enumerates_leaves s ON s.id = "
-                      "e.enumerate_id ) SELECT * FROM enumerates_leaves WHERE enumerates_leaves.enumerate_id IS NOT NULL;")
+                  std::string(
+                      "WITH RECURSIVE enumerates_leaves AS (SELECT    * FROM     enumerate WHERE     id = ") +
+                      r.key +
+                      " UNION    SELECT        e.*    FROM        enumerate e INNER JOIN     "
+                      "enumerates_leaves s ON s.id = "
+                      "e.enumerate_id ) SELECT * FROM enumerates_leaves WHERE enumerates_leaves.enumerate_id "
+                      "IS NOT NULL;")
             << r.label;
         ENTITY_LIST ordered = items;
         std::sort(ordered.begin(), ordered.end(), [](const ENTITY_REF& a, const ENTITY_REF& b) {
-            return dynamic_cast<const ENUMERATE&>(*a).primary_key() < dynamic_cast<const ENUMERATE&>(*b).primary_key();
+            return dynamic_cast<const ENUMERATE&>(*a).primary_key() <
+                   dynamic_cast<const ENUMERATE&>(*b).primary_key();
         });
         EXPECT_EQ(json(ordered), r.answer) << r.label;
     }
@@ -342,14 +365,16 @@ TEST_F(EnumerateDbServiceTest, SubtreeAnswersTheLeavesLinkedToTheirParents) {
     const ENTITY_LIST& chain = call("items_sub_categories_tree_from_id", {quoted("8")});
     ASSERT_EQ(chain.size(), 1u);
     std::vector<std::string> names;
-    for (ENUMERATE_REF e = std::dynamic_pointer_cast<ENUMERATE>(chain[0]); e; e = e->category()) names.push_back(e->name());
+    for (ENUMERATE_REF e = std::dynamic_pointer_cast<ENUMERATE>(chain[0]); e; e = e->category())
+        names.push_back(e->name());
     EXPECT_EQ(names, (std::vector<std::string>{"D", "C", "B", "A"}));
 }
 
 TEST_F(EnumerateDbServiceTest, ItemsOfCategoriesMatchingAPattern) {
     insert_tree();
     const std::string select =
-        "SELECT enum.id, enum.name, cat.id AS category_id, cat.name AS category_name FROM enumerate enum INNER JOIN "
+        "SELECT enum.id, enum.name, cat.id AS category_id, cat.name AS category_name FROM enumerate enum "
+        "INNER JOIN "
         "enumerate cat ON enum.enumerate_id = cat.id WHERE cat.name like ";
     struct row {
         const char* argument;
@@ -405,14 +430,16 @@ TEST_F(EnumerateDbServiceTest, FeaturePreconditions) {
         FEATURE_CALL request(r.feature, r.arguments);
         EXPECT_EQ(violated_tag([&] { service().call_associated_feature(*request); }), r.tag) << r.feature;
     }
-    EXPECT_EQ(keys(call("items_sub_items_from_id", {quoted("2147483647")})).size(), 0u);  // the largest key accepted
+    EXPECT_EQ(keys(call("items_sub_items_from_id", {quoted("2147483647")})).size(),
+              0u);  // the largest key accepted
 
     // A feature called under another feature's name, or without a feature call.
     FEATURE_CALL other("items_leaves_only");
     EXPECT_EQ(violated_tag([&] { service().items_root_categories(*other); }), "valid_arguments");
     WSF_REQUEST plain({{"REQUEST_METHOD", "POST"}, {"PATH_INFO", "/enumerate"}}, R"({"name":"x"})");
     auto no_feature = REST_REQUEST::make(plain, make_entity<ENUMERATE>());
-    EXPECT_EQ(violated_tag([&] { service().items_sub_items_from_id(*no_feature); }), "a_rest_request.has_request_feature");
+    EXPECT_EQ(violated_tag([&] { service().items_sub_items_from_id(*no_feature); }),
+              "a_rest_request.has_request_feature");
 }
 
 TEST_F(EnumerateDbServiceTest, SearchItemWithIdMovesTheCursorOfItems) {

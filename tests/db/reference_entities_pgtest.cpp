@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "base/app_configuration.hpp"
-#include "persistence/services/zem_environment.hpp"
 #include "persistence/services/db_service.hpp"
+#include "persistence/services/zem_environment.hpp"
 #include "persistence/sql/db_request.hpp"
 #include "reference/branch.hpp"
 #include "reference/company.hpp"
@@ -27,18 +27,16 @@ using namespace test;
 
 constexpr const char* rut_invariant = "not is_empty implies is_valid_string (to_string_8)";
 
-
-
-
 class ReferenceEntitiesDbTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         recreate_tables();
         // Stores reach the services of related types through the registry, as a router set-up.
         ZEM_ENVIRONMENT::app_instance().clear();
-        for (const ENTITY_TYPE* type : {&COMPANY::descriptor(), &BRANCH::descriptor(), &CONSUMPTION_SECTOR::descriptor(),
-                                        &DISTRIBUTION_COMPANY::descriptor(), &ELECTRICITY_RATE::descriptor(),
-                                        &ENUMERATE::descriptor()}) {
+        for (const ENTITY_TYPE* type :
+             {&COMPANY::descriptor(), &BRANCH::descriptor(), &CONSUMPTION_SECTOR::descriptor(),
+              &DISTRIBUTION_COMPANY::descriptor(), &ELECTRICITY_RATE::descriptor(),
+              &ENUMERATE::descriptor()}) {
             services_.push_back(DB_SERVICE::make_service(*type, connection()));
             ZEM_ENVIRONMENT::app_instance().add_db_service(*services_.back());
         }
@@ -53,8 +51,8 @@ protected:
     static DB_CONNECTION& connection() { return APP_CONFIGURATION::app_instance().db_connection(); }
 
     static void recreate_tables() {
-        const std::string ddl = schema_tables_ddl(
-            {"enumerate", "company", "distribution_company", "branch", "consumption_sector", "electricity_rate"});
+        const std::string ddl = schema_tables_ddl({"enumerate", "company", "distribution_company", "branch",
+                                                   "consumption_sector", "electricity_rate"});
         ASSERT_FALSE(ddl.empty());
         SQL_PROBE(connection()).update(ddl);
     }
@@ -89,9 +87,11 @@ TEST_F(ReferenceEntitiesDbTest, CompanyWithAValidRutIsStoredAndReadBack) {
     writer->create_or_update_entity_from_json(
         R"({"name":"O'Higgins SpA","main_email":"a@b.cl","rut":"12345678-9","billing_city":{"id":12}})");
     ASSERT_FALSE(writer->has_error());
-    EXPECT_TRUE(logged(log, "(DB_SERVICE [COMPANY]):insert_query->INSERT INTO company(billing_city_id,id,name,main_email,"
-                            "main_phone,rut,billing_chapter,billing_address) VALUES "
-                            "(12,DEFAULT,'O''Higgins SpA','a@b.cl','','12345678-9','','');"));
+    EXPECT_TRUE(
+        logged(log,
+               "(DB_SERVICE [COMPANY]):insert_query->INSERT INTO company(billing_city_id,id,name,main_email,"
+               "main_phone,rut,billing_chapter,billing_address) VALUES "
+               "(12,DEFAULT,'O''Higgins SpA','a@b.cl','','12345678-9','','');"));
     const std::int64_t key = writer->last_inserted_id();
     EXPECT_GT(key, 0);
     const auto stored = rows("SELECT name, rut, billing_city_id::text FROM company");
@@ -111,12 +111,14 @@ TEST_F(ReferenceEntitiesDbTest, CompanyWithAValidRutIsStoredAndReadBack) {
 
 TEST_F(ReferenceEntitiesDbTest, InvalidRutIsRefusedAndNothingIsStored) {
     auto writer = service(COMPANY::descriptor());
-    EXPECT_EQ(violated_tag([&] { writer->create_or_update_entity_from_json(R"({"name":"X","rut":"12345678"})"); }),
-              rut_invariant);
+    EXPECT_EQ(
+        violated_tag([&] { writer->create_or_update_entity_from_json(R"({"name":"X","rut":"12345678"})"); }),
+        rut_invariant);
     EXPECT_TRUE(rows("SELECT id FROM company").empty());
     EXPECT_TRUE(rows("SELECT id FROM distribution_company").empty());
     EXPECT_EQ(violated_tag([&] {
-                  service(DISTRIBUTION_COMPANY::descriptor())->create_or_update_entity_from_json(R"({"rut":"123456789-"})");
+                  service(DISTRIBUTION_COMPANY::descriptor())
+                      ->create_or_update_entity_from_json(R"({"rut":"123456789-"})");
               }),
               rut_invariant);
     EXPECT_TRUE(rows("SELECT id FROM distribution_company").empty());
@@ -132,8 +134,10 @@ TEST_F(ReferenceEntitiesDbTest, BranchInsertAndUpdateTexts) {
     LOG_CAPTURE log;
     writer->create_or_update_entity_from_json(R"({"name":"Main","discount_factor":0.25,"company":{"id":3}})");
     ASSERT_FALSE(writer->has_error());
-    EXPECT_TRUE(logged(log, "(DB_SERVICE [BRANCH]):insert_query->INSERT INTO branch(company_id,id,name,discount_factor) "
-                            "VALUES (3,DEFAULT,'Main',0.25);"));
+    EXPECT_TRUE(
+        logged(log,
+               "(DB_SERVICE [BRANCH]):insert_query->INSERT INTO branch(company_id,id,name,discount_factor) "
+               "VALUES (3,DEFAULT,'Main',0.25);"));
     const std::string key = std::to_string(writer->last_inserted_id());
     auto stored = rows("SELECT name, discount_factor::text, company_id::text FROM branch WHERE id = " + key);
     ASSERT_EQ(stored.size(), 1u);
@@ -142,7 +146,8 @@ TEST_F(ReferenceEntitiesDbTest, BranchInsertAndUpdateTexts) {
 
     // With a key the branch is updated, and an empty name is no obstacle.
     auto updater = service(BRANCH::descriptor());
-    updater->update_entity(std::stoll(key), R"({"id":)" + key + R"(,"name":"","discount_factor":0.5,"company":{"id":3}})");
+    updater->update_entity(std::stoll(key),
+                           R"({"id":)" + key + R"(,"name":"","discount_factor":0.5,"company":{"id":3}})");
     ASSERT_FALSE(updater->has_error());
     EXPECT_EQ(updater->last_query(),
               "UPDATE branch SET name = '', discount_factor = 0.5, company_id = 3 WHERE id = " + key + ";");
@@ -157,8 +162,9 @@ TEST_F(ReferenceEntitiesDbTest, BranchWithoutNameOrStoredCompanyIsRefused) {
     for (const char* body : {R"({"name":"","company":{"id":3}})", R"({"name":"Main"})",
                              R"({"name":"Main","company":{"id":0}})"}) {
         SCOPED_TRACE(body);
-        EXPECT_EQ(violated_tag([&] { service(BRANCH::descriptor())->create_or_update_entity_from_json(body); }),
-                  "valid_item_for_insert_or_update");
+        EXPECT_EQ(
+            violated_tag([&] { service(BRANCH::descriptor())->create_or_update_entity_from_json(body); }),
+            "valid_item_for_insert_or_update");
     }
     EXPECT_TRUE(rows("SELECT id FROM branch").empty());
 }
@@ -168,8 +174,10 @@ TEST_F(ReferenceEntitiesDbTest, ConsumptionSectorWithoutBranchIsInsertedWithoutT
     LOG_CAPTURE log;
     writer->create_or_update_entity_from_json(R"({"name":"Offices"})");
     ASSERT_FALSE(writer->has_error());
-    EXPECT_TRUE(logged(log, "(DB_SERVICE [CONSUMPTION_SECTOR]):insert_query->INSERT INTO consumption_sector(id,name) "
-                            "VALUES (DEFAULT,'Offices');"));
+    EXPECT_TRUE(
+        logged(log,
+               "(DB_SERVICE [CONSUMPTION_SECTOR]):insert_query->INSERT INTO consumption_sector(id,name) "
+               "VALUES (DEFAULT,'Offices');"));
     const auto stored = rows("SELECT name, branch_id::text FROM consumption_sector");
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(text_of(stored[0], 1), "NULL");
@@ -185,26 +193,31 @@ TEST_F(ReferenceEntitiesDbTest, RateLoadedWithItsCityElectricityTypeAndDistribut
         R"({"energy_rate":95.5,"main_transmission_rate":12.25,"public_service_rate":0,"validity_start_date":"2024-12-31",)"
         R"("validity_end_date":"2024-01-01","city":{"id":12},"electricity_type":{"id":16},"distribution_company":{"id":1}})");
     ASSERT_FALSE(writer->has_error());
-    EXPECT_TRUE(logged(log, "(DB_SERVICE [ELECTRICITY_RATE]):insert_query->INSERT INTO electricity_rate(city_id,"
-                            "electricity_type_id,distribution_company_id,id,energy_rate,main_transmission_rate,"
-                            "public_service_rate,validity_start_date,validity_end_date) VALUES (12,16,1,DEFAULT,95.5,"
-                            "12.25,NULL,'2024-12-31','2024-01-01');"));
+    EXPECT_TRUE(
+        logged(log,
+               "(DB_SERVICE [ELECTRICITY_RATE]):insert_query->INSERT INTO electricity_rate(city_id,"
+               "electricity_type_id,distribution_company_id,id,energy_rate,main_transmission_rate,"
+               "public_service_rate,validity_start_date,validity_end_date) VALUES (12,16,1,DEFAULT,95.5,"
+               "12.25,NULL,'2024-12-31','2024-01-01');"));
     const std::string key = std::to_string(writer->last_inserted_id());
 
     auto prototype = make_entity<ELECTRICITY_RATE>();
     auto request = DB_REQUEST::default_create();
-    for (const RELATIONSHIP_REF& link : prototype->relationships()) request->add_relationship_loadable_from_resultset(*link);
+    for (const RELATIONSHIP_REF& link : prototype->relationships())
+        request->add_relationship_loadable_from_resultset(*link);
     auto reader = service(ELECTRICITY_RATE::descriptor());
     reader->load_with_relationships(*request);
     ASSERT_FALSE(reader->has_error());
     ASSERT_EQ(reader->items().size(), 1u);
     // The NULL rate reads back as 0; the start after the end is kept.
-    EXPECT_EQ(reader->items()[0]->to_json_string(),
-              R"({"id":)" + key + R"(,"energy_rate":95.5,"main_transmission_rate":12.25,"public_service_rate":0,)"
-              R"("validity_start_date":"2024-12-31","validity_end_date":"2024-01-01",)"
-              R"("city":{"id":12,"name":"Santiago"},"electricity_type":{"id":16,"name":"BT1"},)"
-              R"("distribution_company":{"id":1,"name":"Enel","main_email":"","main_phone":"","rut":"96800570-7",)"
-              R"("billing_chapter":"","billing_address":""}})");
+    EXPECT_EQ(
+        reader->items()[0]->to_json_string(),
+        R"({"id":)" + key +
+            R"(,"energy_rate":95.5,"main_transmission_rate":12.25,"public_service_rate":0,)"
+            R"("validity_start_date":"2024-12-31","validity_end_date":"2024-01-01",)"
+            R"("city":{"id":12,"name":"Santiago"},"electricity_type":{"id":16,"name":"BT1"},)"
+            R"("distribution_company":{"id":1,"name":"Enel","main_email":"","main_phone":"","rut":"96800570-7",)"
+            R"("billing_chapter":"","billing_address":""}})");
 
     // The distributor's side: its rates by their distribution_company_id.
     run("INSERT INTO electricity_rate (energy_rate, distribution_company_id) VALUES (1, 2)");
@@ -217,7 +230,8 @@ TEST_F(ReferenceEntitiesDbTest, RateLoadedWithItsCityElectricityTypeAndDistribut
 
 TEST_F(ReferenceEntitiesDbTest, NegativeRateIsNotStored) {
     EXPECT_EQ(violated_tag([] {
-                  service(ELECTRICITY_RATE::descriptor())->create_or_update_entity_from_json(R"({"energy_rate":-0.5})");
+                  service(ELECTRICITY_RATE::descriptor())
+                      ->create_or_update_entity_from_json(R"({"energy_rate":-0.5})");
               }),
               "energy_rate >= 0.0");
     EXPECT_TRUE(rows("SELECT id FROM electricity_rate").empty());

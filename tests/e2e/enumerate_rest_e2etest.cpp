@@ -16,9 +16,8 @@
 namespace ewf {
 namespace {
 
-
 class EnumerateRestTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!test::db_stack_available()) GTEST_SKIP() << "no test database (run the test command)";
         // This process lays out the table, then leaves the database to the service.
@@ -26,7 +25,8 @@ protected:
                                     test::db_configuration_json("/tmp/ewf-e2e-test-process.log"));
         laid_out_ = true;
         recreate_table(
-            "INSERT INTO enumerate (id, name, enumerate_id) VALUES (1,'Event status',NULL),(2,'info',1),(3,'warn',1),"
+            "INSERT INTO enumerate (id, name, enumerate_id) VALUES (1,'Event "
+            "status',NULL),(2,'info',1),(3,'warn',1),"
             "(4,'Tree',NULL),(5,'C1',4),(6,'G1',5),(7,'G2',5),(8,'City',NULL),(9,'Santiago',8);"
             "ALTER SEQUENCE enumerate_id_seq RESTART WITH 100");
         stack_ = std::make_unique<test::SERVICE_STACK>(test::db_configuration_json("log/app.log"));
@@ -57,7 +57,8 @@ TEST_F(EnumerateRestTest, FeaturesAnswerListsOfEnumerates) {
     };
     const row rows[] = {
         {R"({"action":{"feature":"items_root_categories"}})",
-         "[{\"id\":1,\"name\":\"Event status\"},\n{\"id\":4,\"name\":\"Tree\"},\n{\"id\":8,\"name\":\"City\"}]"},
+         "[{\"id\":1,\"name\":\"Event "
+         "status\"},\n{\"id\":4,\"name\":\"Tree\"},\n{\"id\":8,\"name\":\"City\"}]"},
         {R"({"action":{"feature":"items_sub_items_from_id","arg1":"1"}})",
          "[{\"id\":2,\"name\":\"info\",\"enumerate\":{\"id\":1,\"name\":\"\"}},\n"
          "{\"id\":3,\"name\":\"warn\",\"enumerate\":{\"id\":1,\"name\":\"\"}}]"},
@@ -73,8 +74,9 @@ TEST_F(EnumerateRestTest, FeaturesAnswerListsOfEnumerates) {
         EXPECT_EQ(*answer.header("Content-Type"), "application/json") << r.body;
         EXPECT_EQ(answer.body, r.answer) << r.body;
     }
-    EXPECT_NE(stack_->system_log().find("(ENUMERATE_DB_SERVICE):execute_query------->-SELECT * FROM enumerate WHERE "
-                                        "enumerate.enumerate_id IS NULL-"),
+    EXPECT_NE(stack_->system_log().find(
+                  "(ENUMERATE_DB_SERVICE):execute_query------->-SELECT * FROM enumerate WHERE "
+                  "enumerate.enumerate_id IS NULL-"),
               std::string::npos);
 }
 

@@ -13,7 +13,7 @@ namespace ewf {
 namespace {
 
 class FrameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!test::db_stack_available()) GTEST_SKIP() << "no test database (run the test command)";
         log_dir_ = std::filesystem::temp_directory_path() / ("ewf-e2e-logs-" + std::to_string(::getpid()));
@@ -40,15 +40,16 @@ TEST_F(FrameTest, StartUpReportsThenLogsInitialisationInEveryOutput) {
     auto answer = stack_->request("GET", "/api/doc");  // the service has started once it answers
     EXPECT_EQ(answer.status, 200);
     std::string out = stack_->standard_output();
-    const std::string reports =
-        "DEBUG: configuration_value->path of '" EWF_SERVICE_CONFIGURATION_PATH "' exists:True\n"
-        "DEBUG:configuration_value->l_json_parser.is_valid:True\n"
-        "INFO: set_application_environment->Found argument environment:test\n"
-        "DEBUG:Got value from json key:logger_level=debug\n"
-        "INFO: set_logger_level->Found argument log_level:debug\n"
-        "DEBUG:Got value from json key:ewf_listening_port=9999\n"
-        "DEBUG: Application port is:9999\n"
-        "DEBUG:Got value from json key:log_file_path=" + (log_dir_ / "nested" / "app.log").string() + "\n";
+    const std::string reports = "DEBUG: configuration_value->path of '" EWF_SERVICE_CONFIGURATION_PATH
+                                "' exists:True\n"
+                                "DEBUG:configuration_value->l_json_parser.is_valid:True\n"
+                                "INFO: set_application_environment->Found argument environment:test\n"
+                                "DEBUG:Got value from json key:logger_level=debug\n"
+                                "INFO: set_logger_level->Found argument log_level:debug\n"
+                                "DEBUG:Got value from json key:ewf_listening_port=9999\n"
+                                "DEBUG: Application port is:9999\n"
+                                "DEBUG:Got value from json key:log_file_path=" +
+                                (log_dir_ / "nested" / "app.log").string() + "\n";
     // Every request connects the database with the configured data source.
     EXPECT_EQ(out.substr(0, reports.size()), reports);
 
@@ -57,11 +58,14 @@ TEST_F(FrameTest, StartUpReportsThenLogsInitialisationInEveryOutput) {
         R"(\d\d/\d\d/\d{4} \d{1,2}:\d\d:\d\d\.\d{3} [AP]M - DEBUG - \x1b\[30m\(EWF_APP\):listening_port:9999\x1b\[0m\n)");
     for (const std::string& output : {stack_->standard_error(), stack_->system_log(), app_log()}) {
         EXPECT_TRUE(std::regex_search(output, first_two)) << output;
-        EXPECT_NE(output.find("(EWF_APP_EXECUTION):------------------------> Starting Request -------------------------->"),
-                  std::string::npos);
+        EXPECT_NE(
+            output.find(
+                "(EWF_APP_EXECUTION):------------------------> Starting Request -------------------------->"),
+            std::string::npos);
         EXPECT_NE(output.find("(EWF_APP_EXECUTION):Setting CORS filter"), std::string::npos);
         EXPECT_NE(output.find("(EWF_APP_EXECUTION):clean\x1b[0m\n"), std::string::npos);
-        EXPECT_NE(output.find("(EWF_APP_EXECUTION):<--------- ENDING Request ---------------"), std::string::npos);
+        EXPECT_NE(output.find("(EWF_APP_EXECUTION):<--------- ENDING Request ---------------"),
+                  std::string::npos);
     }
 }
 
@@ -70,8 +74,10 @@ TEST_F(FrameTest, EveryRequestLeavesOneAccessLogLine) {
     stack_->request("GET", "/missing.html");
     std::string out = stack_->standard_output();
     std::size_t access_lines = 0;
-    for (std::size_t at = out.find("\" 200 "); at != std::string::npos; at = out.find("\" 200 ", at + 1)) ++access_lines;
-    for (std::size_t at = out.find("\" 404 "); at != std::string::npos; at = out.find("\" 404 ", at + 1)) ++access_lines;
+    for (std::size_t at = out.find("\" 200 "); at != std::string::npos; at = out.find("\" 200 ", at + 1))
+        ++access_lines;
+    for (std::size_t at = out.find("\" 404 "); at != std::string::npos; at = out.find("\" 404 ", at + 1))
+        ++access_lines;
     std::string rest = out.substr(out.find("GET /api/doc"));
     EXPECT_EQ(access_lines, 2u) << out;
     EXPECT_NE(rest.find("GET /api/doc"), std::string::npos);
@@ -102,8 +108,8 @@ TEST_F(FrameTest, DocumentationAndStaticFiles) {
 }
 
 TEST_F(FrameTest, NothingOutsideWwwIsServed) {
-    for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/css/../../secret.txt", "/%2E%2E%2Fsecret.txt",
-                             "/css/%2e%2e/%2e%2e/secret.txt", "/..%2fsecret.txt"}) {
+    for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/css/../../secret.txt",
+                             "/%2E%2E%2Fsecret.txt", "/css/%2e%2e/%2e%2e/secret.txt", "/..%2fsecret.txt"}) {
         auto answer = stack_->request("GET", path);
         EXPECT_NE(answer.status, 200) << path;
         EXPECT_EQ(answer.body.find("top secret"), std::string::npos) << path;
@@ -133,7 +139,8 @@ TEST(FrameStartUpTest, BadConfigurationEndsTheProcessBeforeServing) {
         std::string last_report;
     };
     const row rows[] = {
-        {"not json", "WARN:Could not read configuration file:" EWF_SERVICE_CONFIGURATION_PATH " setting default values\n"},
+        {"not json", "WARN:Could not read configuration file:" EWF_SERVICE_CONFIGURATION_PATH
+                     " setting default values\n"},
         {R"({"current_system": {"environment": "staging"}})",
          "ERROR: set_application_environment->configuration argument:--environment is not a "
          "valid_application_environment:staging\n"},

@@ -13,7 +13,7 @@ namespace ewf {
 namespace {
 
 class RestTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!test::db_stack_available()) GTEST_SKIP() << "no test database (run the test command)";
         // This process reaches the database too, to lay out the tables.
@@ -25,7 +25,8 @@ protected:
                                                        EWF_TEST_TYPES_SERVICE_BINARY);
     }
 
-    test::HTTP_ANSWER request(const std::string& method, const std::string& target, const std::string& body = "",
+    test::HTTP_ANSWER request(const std::string& method, const std::string& target,
+                              const std::string& body = "",
                               const std::vector<std::pair<std::string, std::string>>& headers = {}) {
         return stack_->request(method, target, body, headers);
     }
@@ -45,8 +46,8 @@ protected:
 std::vector<std::string> service_header_names(const test::HTTP_ANSWER& answer) {
     std::vector<std::string> names;
     for (const auto& [name, value] : answer.headers) {
-        if (name != "Server" && name != "Connection" && name != "Transfer-Encoding" && name != "Content-Type" &&
-            name != "Content-Length") {
+        if (name != "Server" && name != "Connection" && name != "Transfer-Encoding" &&
+            name != "Content-Type" && name != "Content-Length") {
             names.push_back(name);
         }
     }
@@ -57,9 +58,11 @@ TEST_F(RestTest, CreateReadUpdateDelete) {
     auto post = request("POST", "/test_company", R"({"name":"ACME"})");
     ASSERT_EQ(post.status, 200) << post.body;
     std::smatch key_match;
-    ASSERT_TRUE(std::regex_match(post.body, key_match, std::regex(R"(\{"id":(\d+),"name":"ACME"\})"))) << post.body;
+    ASSERT_TRUE(std::regex_match(post.body, key_match, std::regex(R"(\{"id":(\d+),"name":"ACME"\})")))
+        << post.body;
     const std::string key = key_match[1];
-    EXPECT_EQ(service_header_names(post), (std::vector<std::string>{"Access-Control-Allow-Origin", "Cache-Control", "Date"}));
+    EXPECT_EQ(service_header_names(post),
+              (std::vector<std::string>{"Access-Control-Allow-Origin", "Cache-Control", "Date"}));
     EXPECT_EQ(*post.header("Content-Type"), "application/json");
     EXPECT_EQ(*post.header("Cache-Control"), "max-age=0,must-revalidate");
 
@@ -76,15 +79,21 @@ TEST_F(RestTest, CreateReadUpdateDelete) {
     created("/test_company", R"({"name":"Other"})");
     auto all = request("GET", "/test_company");
     EXPECT_EQ(all.status, 200);
-    EXPECT_NE(all.body.find(R"("name":"Acme & Co"},)" "\n" R"({"id":)"), std::string::npos) << all.body;
+    EXPECT_NE(all.body.find(R"("name":"Acme & Co"},)"
+                            "\n"
+                            R"({"id":)"),
+              std::string::npos)
+        << all.body;
 
     auto remove = request("DELETE", "/test_company/" + key);
     EXPECT_EQ(remove.status, 200);
     auto missing = request("GET", "/test_company/" + key);
     EXPECT_EQ(missing.status, 500);
-    EXPECT_EQ(missing.body, "ODBC_ERROR:load_from_primary_key-> error, retreived items count were not 1 but 0");
+    EXPECT_EQ(missing.body,
+              "ODBC_ERROR:load_from_primary_key-> error, retreived items count were not 1 but 0");
     EXPECT_EQ(missing.header("Cache-Control"), nullptr);
-    EXPECT_EQ(service_header_names(missing), (std::vector<std::string>{"Access-Control-Allow-Origin", "Date"}));
+    EXPECT_EQ(service_header_names(missing),
+              (std::vector<std::string>{"Access-Control-Allow-Origin", "Date"}));
 }
 
 TEST_F(RestTest, BadKeysAndBodiesGetClearAnswers) {
@@ -95,18 +104,22 @@ TEST_F(RestTest, BadKeysAndBodiesGetClearAnswers) {
     };
     const row rows[] = {
         {"GET", "/test_company/abc", "", 400,
-         "INVALID_REQUEST:Invalid request, your parameter doesn't seem to be valid, url:/test_company/abc data:--"},
+         "INVALID_REQUEST:Invalid request, your parameter doesn't seem to be valid, url:/test_company/abc "
+         "data:--"},
         {"GET", "/test_company/99999999999", "", 400,
-         "INVALID_REQUEST:Invalid request, your parameter doesn't seem to be valid, url:/test_company/99999999999 data:--"},
+         "INVALID_REQUEST:Invalid request, your parameter doesn't seem to be valid, "
+         "url:/test_company/99999999999 data:--"},
         {"PUT", "/test_company/abc", R"({"id":1})", 400,
          "INVALID_REQUEST:Invalid request, your parameter doesn't seem to be valid"},
         {"PUT", "/test_company/5", R"({"id":6,"name":"x"})", 400,
          "INVALID_REQUEST:Invalid request, the body's id must equal the key of the path"},
-        {"DELETE", "/test_company/0", "", 400, "INVALID_REQUEST:Invalid request, the key must be greater than 0"},
+        {"DELETE", "/test_company/0", "", 400,
+         "INVALID_REQUEST:Invalid request, the key must be greater than 0"},
         {"POST", "/test_company", "", 400, "Bad request, content_length empty"},
         {"POST", "/test_company", R"({"action":{"feature":"nope"}})", 400,
          "INVALID_REQUEST:Invalid request, unknown feature:nope"},
-        {"POST", "/test_branch", R"({"get_all":{}})", 400, "INVALID_REQUEST:Invalid request, get_all names no relationship"},
+        {"POST", "/test_branch", R"({"get_all":{}})", 400,
+         "INVALID_REQUEST:Invalid request, get_all names no relationship"},
     };
     for (const row& r : rows) {
         auto answer = request(r.method, r.target, r.body);
@@ -115,7 +128,9 @@ TEST_F(RestTest, BadKeysAndBodiesGetClearAnswers) {
     }
     auto unparsable = request("POST", "/test_company", "not json");
     EXPECT_EQ(unparsable.status, 500);
-    EXPECT_EQ(unparsable.body.rfind("PARSE_ERROR:Error parsing Json object from string, parser is not valid:\nnot json", 0), 0u);
+    EXPECT_EQ(unparsable.body.rfind(
+                  "PARSE_ERROR:Error parsing Json object from string, parser is not valid:\nnot json", 0),
+              0u);
     // The process keeps serving after each of them.
     EXPECT_EQ(request("GET", "/test_company").status, 200);
 }
@@ -134,13 +149,16 @@ TEST_F(RestTest, PreflightListsTheMethodsOfThePath) {
 TEST_F(RestTest, RelationshipPathsAndGetAll) {
     const std::string company = created("/test_company", R"({"name":"ACME"})");
     const std::string city = created("/test_role", R"({"name":"Quito"})");
-    const std::string branch =
-        created("/test_branch", R"({"name":"North","test_company":{"id":)" + company + R"(},"city":{"id":)" + city + "}}");
+    const std::string branch = created("/test_branch", R"({"name":"North","test_company":{"id":)" + company +
+                                                           R"(},"city":{"id":)" + city + "}}");
     created("/test_branch", R"({"name":"South","test_company":{"id":)" + company + "}}");
 
     auto branches = request("GET", "/test_company/test_branch/" + company);
     EXPECT_EQ(branches.status, 200);
-    EXPECT_EQ(branches.body, R"([{"id":)" + branch + R"(,"name":"North"},)" "\n" R"({"id":)" +
+    EXPECT_EQ(branches.body, R"([{"id":)" + branch +
+                                 R"(,"name":"North"},)"
+                                 "\n"
+                                 R"({"id":)" +
                                  std::to_string(std::stoll(branch) + 1) + R"(,"name":"South"}])");
 
     auto itself = request("GET", "/test_branch/test_company/" + branch);
@@ -149,12 +167,16 @@ TEST_F(RestTest, RelationshipPathsAndGetAll) {
 
     auto list = request("POST", "/test_branch",
                         R"({"get_all":{"relationships":[{"test_company":"x"},{"test_role":"city"}],)"
-                        R"("constraints":[{"test_company":{"id":)" + company + "}}]}}");
+                        R"("constraints":[{"test_company":{"id":)" +
+                            company + "}}]}}");
     EXPECT_EQ(list.status, 200) << list.body;
     EXPECT_EQ(list.body, R"([{"id":)" + branch + R"(,"name":"North","test_company":{"id":)" + company +
-                             R"(,"name":"ACME"},"city":{"id":)" + city + R"(,"name":"Quito"}},)" "\n" R"({"id":)" +
-                             std::to_string(std::stoll(branch) + 1) + R"(,"name":"South","test_company":{"id":)" +
-                             company + R"(,"name":"ACME"}}])");
+                             R"(,"name":"ACME"},"city":{"id":)" + city +
+                             R"(,"name":"Quito"}},)"
+                             "\n"
+                             R"({"id":)" +
+                             std::to_string(std::stoll(branch) + 1) +
+                             R"(,"name":"South","test_company":{"id":)" + company + R"(,"name":"ACME"}}])");
     EXPECT_NE(stack_->system_log().find("WHERE \n\ttest_company_join.id = " + company), std::string::npos);
 }
 
@@ -162,8 +184,9 @@ TEST_F(RestTest, FeaturesAndUnknownPaths) {
     auto selected = request("POST", "/test_company", R"({"action":{"feature":"selected"}})");
     EXPECT_EQ(selected.status, 200);
     EXPECT_EQ(selected.body, "[]");
-    EXPECT_NE(stack_->system_log().find("call_associated_feature--> feature 'selected' did not return any result"),
-              std::string::npos);
+    EXPECT_NE(
+        stack_->system_log().find("call_associated_feature--> feature 'selected' did not return any result"),
+        std::string::npos);
     EXPECT_EQ(request("GET", "/nothing/here").status, 404);
 }
 

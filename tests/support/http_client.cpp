@@ -5,8 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <stdexcept>
 #include <strings.h>
+#include <stdexcept>
 
 namespace ewf::test {
 
@@ -60,7 +60,8 @@ HTTP_ANSWER parse_answer(const std::string& raw) {
 
 }  // namespace
 
-HTTP_ANSWER http_request(int port, const std::string& method, const std::string& target, const std::string& body,
+HTTP_ANSWER http_request(int port, const std::string& method, const std::string& target,
+                         const std::string& body,
                          const std::vector<std::pair<std::string, std::string>>& headers) {
     std::string request = method + " " + target + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n";
     for (const auto& [name, value] : headers) request += name + ": " + value + "\r\n";
@@ -76,7 +77,8 @@ HTTP_ANSWER http_request(int port, const std::string& method, const std::string&
     }
     std::string raw;
     char buffer[16384];
-    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) raw.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        raw.append(buffer, static_cast<std::size_t>(n));
     ::close(fd);
     return parse_answer(raw);
 }

@@ -8,7 +8,7 @@ namespace ewf::test {
 
 // Collects the log messages of its lifetime: priority and "(CLASS):text".
 class LOG_CAPTURE : public LOG_OUTPUT {
-public:
+  public:
     struct line {
         log_priority priority;
         std::string text;

@@ -49,7 +49,9 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-int run(const std::string& command) { return std::system(command.c_str()); }
+int run(const std::string& command) {
+    return std::system(command.c_str());
+}
 
 }  // namespace
 
@@ -60,7 +62,8 @@ std::string read_text_file(const std::filesystem::path& path) {
     return text.str();
 }
 
-SERVICE_STACK::SERVICE_STACK(const std::string& configuration_json, std::string binary) : binary_(std::move(binary)) {
+SERVICE_STACK::SERVICE_STACK(const std::string& configuration_json, std::string binary)
+    : binary_(std::move(binary)) {
     char pattern[] = "/tmp/ewf-e2e.XXXXXX";
     work_dir_ = ::mkdtemp(pattern);
     std::filesystem::permissions(work_dir_, std::filesystem::perms(0755));
@@ -109,9 +112,10 @@ void SERVICE_STACK::start_nginx() {
     conf = replaced(conf, "@HTTP_PORT@", std::to_string(http_port_));
     conf = replaced(conf, "@FCGI_PORT@", std::to_string(fcgi_port_));
     std::ofstream(nginx_dir_ / "nginx.conf") << conf;
-    std::string command = "/usr/sbin/nginx -p " + nginx_dir_.string() + " -c " + (nginx_dir_ / "nginx.conf").string() +
-                          " -e " + (nginx_dir_ / "error.log").string();
-    if (run(command) != 0) throw std::runtime_error("nginx did not start: " + read_text_file(nginx_dir_ / "error.log"));
+    std::string command = "/usr/sbin/nginx -p " + nginx_dir_.string() + " -c " +
+                          (nginx_dir_ / "nginx.conf").string() + " -e " + (nginx_dir_ / "error.log").string();
+    if (run(command) != 0)
+        throw std::runtime_error("nginx did not start: " + read_text_file(nginx_dir_ / "error.log"));
 }
 
 void SERVICE_STACK::stop_nginx() {
@@ -128,14 +132,21 @@ void SERVICE_STACK::stop_nginx() {
     if (std::filesystem::exists(pid_file)) ::kill(pid, SIGKILL);
 }
 
-HTTP_ANSWER SERVICE_STACK::request(const std::string& method, const std::string& target, const std::string& body,
+HTTP_ANSWER SERVICE_STACK::request(const std::string& method, const std::string& target,
+                                   const std::string& body,
                                    const std::vector<std::pair<std::string, std::string>>& headers) const {
     return http_request(http_port_, method, target, body, headers);
 }
 
-std::string SERVICE_STACK::standard_output() const { return read_text_file(work_dir_ / "stdout.txt"); }
-std::string SERVICE_STACK::standard_error() const { return read_text_file(work_dir_ / "stderr.txt"); }
-std::string SERVICE_STACK::system_log() const { return read_text_file(work_dir_ / "system.log"); }
+std::string SERVICE_STACK::standard_output() const {
+    return read_text_file(work_dir_ / "stdout.txt");
+}
+std::string SERVICE_STACK::standard_error() const {
+    return read_text_file(work_dir_ / "stderr.txt");
+}
+std::string SERVICE_STACK::system_log() const {
+    return read_text_file(work_dir_ / "system.log");
+}
 
 std::optional<int> SERVICE_STACK::wait_for_exit(double seconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -150,6 +161,8 @@ std::optional<int> SERVICE_STACK::wait_for_exit(double seconds) {
     return exit_status_;
 }
 
-bool SERVICE_STACK::is_running() { return !wait_for_exit(0).has_value(); }
+bool SERVICE_STACK::is_running() {
+    return !wait_for_exit(0).has_value();
+}
 
 }  // namespace ewf::test

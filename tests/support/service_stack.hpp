@@ -12,7 +12,7 @@
 namespace ewf::test {
 
 class SERVICE_STACK {
-public:
+  public:
     // Writes `configuration_json` where the service reads it, then starts the service and nginx.
     explicit SERVICE_STACK(const std::string& configuration_json, std::string binary = EWF_SERVICE_BINARY);
     ~SERVICE_STACK();
@@ -33,7 +33,7 @@ public:
     std::optional<int> wait_for_exit(double seconds);
     bool is_running();
 
-private:
+  private:
     void start_service();
     void start_nginx();
     void stop_nginx();

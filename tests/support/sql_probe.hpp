@@ -10,7 +10,7 @@
 namespace ewf::test {
 
 class SQL_PROBE : public DB_SERVICE_OPERATIONS, public ODBC_ROW_ACTION {
-public:
+  public:
     explicit SQL_PROBE(DB_CONNECTION& connection);
     std::string class_for_logger() const override { return "SQL_PROBE"; }
 

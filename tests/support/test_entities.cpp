@@ -15,7 +15,8 @@ FIELDS_MAPPING TEST_NODE::fields_mapping() const {
 }
 
 const ENTITY_TYPE& TEST_SAMPLE::descriptor() {
-    static const ENTITY_TYPE type{{"TEST_SAMPLE"}, "sample", [] { return ENTITY_REF(make_entity<TEST_SAMPLE>()); }};
+    static const ENTITY_TYPE type{
+        {"TEST_SAMPLE"}, "sample", [] { return ENTITY_REF(make_entity<TEST_SAMPLE>()); }};
     return type;
 }
 
@@ -52,11 +53,21 @@ const ENTITY_TYPE& descriptor_of(std::string_view name, std::string_view table =
     return type;
 }
 
-const ENTITY_TYPE& TEST_ROLE::descriptor() { return descriptor_of<TEST_ROLE>("TEST_ROLE"); }
-const ENTITY_TYPE& TEST_COMPANY::descriptor() { return descriptor_of<TEST_COMPANY>("TEST_COMPANY"); }
-const ENTITY_TYPE& TEST_BRANCH::descriptor() { return descriptor_of<TEST_BRANCH>("TEST_BRANCH"); }
-const ENTITY_TYPE& TEST_TAG::descriptor() { return descriptor_of<TEST_TAG>("TEST_TAG", "tag"); }
-const ENTITY_TYPE& TEST_MUTE::descriptor() { return descriptor_of<TEST_MUTE>("TEST_MUTE"); }
+const ENTITY_TYPE& TEST_ROLE::descriptor() {
+    return descriptor_of<TEST_ROLE>("TEST_ROLE");
+}
+const ENTITY_TYPE& TEST_COMPANY::descriptor() {
+    return descriptor_of<TEST_COMPANY>("TEST_COMPANY");
+}
+const ENTITY_TYPE& TEST_BRANCH::descriptor() {
+    return descriptor_of<TEST_BRANCH>("TEST_BRANCH");
+}
+const ENTITY_TYPE& TEST_TAG::descriptor() {
+    return descriptor_of<TEST_TAG>("TEST_TAG", "tag");
+}
+const ENTITY_TYPE& TEST_MUTE::descriptor() {
+    return descriptor_of<TEST_MUTE>("TEST_MUTE");
+}
 
 FIELDS_MAPPING TEST_ROLE::fields_mapping() const {
     FIELDS_MAPPING mapping = PK_DB_ENTITY::fields_mapping();

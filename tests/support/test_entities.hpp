@@ -6,7 +6,7 @@ namespace ewf::test {
 
 // A category node: a name and a parent key column.
 class TEST_NODE : public PK_DB_ENTITY {
-public:
+  public:
     static const ENTITY_TYPE& descriptor();
     const ENTITY_TYPE& entity_type() const override { return descriptor(); }
     FIELDS_MAPPING fields_mapping() const override;
@@ -16,14 +16,14 @@ public:
     std::int64_t enumerate_id() const { return enumerate_id_; }
     void set_enumerate_id(std::int64_t id) { enumerate_id_ = id; }
 
-private:
+  private:
     std::string name_;
     std::int64_t enumerate_id_ = 0;
 };
 
 // One column of every kind.
 class TEST_SAMPLE : public PK_DB_ENTITY {
-public:
+  public:
     static const ENTITY_TYPE& descriptor();
     const ENTITY_TYPE& entity_type() const override { return descriptor(); }
     FIELDS_MAPPING fields_mapping() const override;
@@ -64,7 +64,7 @@ namespace ewf::test {
 
 // An exported node that other test types point at in several roles.
 class TEST_ROLE : public PK_DB_ENTITY, public API_EXPORTABLE_ENTITY {
-public:
+  public:
     static const ENTITY_TYPE& descriptor();
     const ENTITY_TYPE& entity_type() const override { return descriptor(); }
     FIELDS_MAPPING fields_mapping() const override;
@@ -75,7 +75,7 @@ public:
     std::string name;
     void set_name(const std::string& v) { name = v; }
 
-protected:
+  protected:
     void add_exported_fields() override { exported_fields() = {"id", "name"}; }
 };
 
@@ -84,7 +84,7 @@ class TEST_TAG;
 
 // One-to-many to branches, one-to-many through a join table to tags.
 class TEST_COMPANY : public RELATED_PK_DB_ENTITY, public API_EXPORTABLE_ENTITY {
-public:
+  public:
     static const ENTITY_TYPE& descriptor();
     const ENTITY_TYPE& entity_type() const override { return descriptor(); }
     FIELDS_MAPPING fields_mapping() const override;
@@ -95,14 +95,14 @@ public:
     std::string name;
     void set_name(const std::string& v) { name = v; }
 
-protected:
+  protected:
     void set_relationships() override;
     void add_exported_fields() override { exported_fields() = {"id", "name"}; }
 };
 
 // Many-to-one to its company; two roles of TEST_ROLE.
 class TEST_BRANCH : public RELATED_PK_DB_ENTITY, public API_EXPORTABLE_ENTITY {
-public:
+  public:
     static const ENTITY_TYPE& descriptor();
     const ENTITY_TYPE& entity_type() const override { return descriptor(); }
     FIELDS_MAPPING fields_mapping() const override;
@@ -113,13 +113,13 @@ public:
     std::string name;
     void set_name(const std::string& v) { name = v; }
 
-protected:
+  protected:
     void set_relationships() override;
     void add_exported_fields() override { exported_fields() = {"id", "name"}; }
 };
 
 class TEST_TAG : public RELATED_PK_DB_ENTITY, public API_EXPORTABLE_ENTITY {
-public:
+  public:
     static const ENTITY_TYPE& descriptor();
     const ENTITY_TYPE& entity_type() const override { return descriptor(); }
     FIELDS_MAPPING fields_mapping() const override;
@@ -130,14 +130,14 @@ public:
     std::string label;
     void set_label(const std::string& v) { label = v; }
 
-protected:
+  protected:
     void set_relationships() override;
     void add_exported_fields() override { exported_fields() = {"id", "label"}; }
 };
 
 // Keyed and exportable, but exporting no column.
 class TEST_MUTE : public PK_DB_ENTITY, public API_EXPORTABLE_ENTITY {
-public:
+  public:
     static const ENTITY_TYPE& descriptor();
     const ENTITY_TYPE& entity_type() const override { return descriptor(); }
     void default_create() override {
@@ -145,7 +145,7 @@ public:
         default_create_exportable();
     }
 
-protected:
+  protected:
     void add_exported_fields() override {}
 };
 

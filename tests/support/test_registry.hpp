@@ -8,7 +8,7 @@
 namespace ewf::test {
 
 class TEST_REGISTRY {
-public:
+  public:
     explicit TEST_REGISTRY(DB_CONNECTION& connection);
     ~TEST_REGISTRY();
     TEST_REGISTRY(const TEST_REGISTRY&) = delete;
@@ -16,7 +16,7 @@ public:
 
     DB_SERVICE& service_of(const ENTITY_TYPE& type) const;
 
-private:
+  private:
     std::vector<std::unique_ptr<DB_SERVICE>> services_;
 };
 

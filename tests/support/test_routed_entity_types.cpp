@@ -6,8 +6,9 @@ namespace ewf {
 
 const std::vector<ROUTED_ENTITY_TYPE>& routed_entity_types() {
     static const std::vector<ROUTED_ENTITY_TYPE> types = {
-        {&test::TEST_COMPANY::descriptor()}, {&test::TEST_BRANCH::descriptor()}, {&test::TEST_ROLE::descriptor()},
-        {&test::TEST_TAG::descriptor()},     {&test::TEST_NODE::descriptor()},   {&test::TEST_SAMPLE::descriptor()},
+        {&test::TEST_COMPANY::descriptor()}, {&test::TEST_BRANCH::descriptor()},
+        {&test::TEST_ROLE::descriptor()},    {&test::TEST_TAG::descriptor()},
+        {&test::TEST_NODE::descriptor()},    {&test::TEST_SAMPLE::descriptor()},
     };
     return types;
 }

@@ -10,9 +10,11 @@ namespace ewf::test {
 void recreate_test_tables(DB_CONNECTION& connection) {
     SQL_PROBE probe(connection);
     probe.update(
-        "DROP TABLE IF EXISTS test_node, sample, test_role, test_company, test_branch, tag, test_company_tag CASCADE;"
+        "DROP TABLE IF EXISTS test_node, sample, test_role, test_company, test_branch, tag, test_company_tag "
+        "CASCADE;"
         "CREATE TABLE test_node (id serial PRIMARY KEY, name text, enumerate_id bigint);"
-        "CREATE TABLE sample (id serial PRIMARY KEY, count integer, label text, note text, factor real, total float8,"
+        "CREATE TABLE sample (id serial PRIMARY KEY, count integer, label text, note text, factor real, "
+        "total float8,"
         " day date, stamp timestamp, power bigint, energy float8, tension real, current real, serial bigint);"
         "CREATE TABLE test_role (id serial PRIMARY KEY, name text);"
         "CREATE TABLE test_company (id serial PRIMARY KEY, name text);"

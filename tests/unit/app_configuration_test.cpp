@@ -12,7 +12,7 @@ namespace ewf {
 namespace {
 
 class AppConfigurationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() / ("ewf-config-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
@@ -53,15 +53,15 @@ TEST_F(AppConfigurationTest, ValidFileReportsEachSettingInOrder) {
                       "datasource_password": "secret"}})");
     outcome made = make();
     ASSERT_EQ(made.failure, "");
-    EXPECT_EQ(made.standard_output,
-              "DEBUG: configuration_value->path of '" + path_ + "' exists:True\n"
-              "DEBUG:configuration_value->l_json_parser.is_valid:True\n"
-              "INFO: set_application_environment->Found argument environment:dev\n"
-              "DEBUG:Got value from json key:logger_level=debug\n"
-              "INFO: set_logger_level->Found argument log_level:debug\n"
-              "DEBUG:Got value from json key:ewf_listening_port=8080\n"
-              "DEBUG: Application port is:8080\n"
-              "DEBUG:Got value from json key:log_file_path=/tmp/x/app.log\n");
+    EXPECT_EQ(made.standard_output, "DEBUG: configuration_value->path of '" + path_ +
+                                        "' exists:True\n"
+                                        "DEBUG:configuration_value->l_json_parser.is_valid:True\n"
+                                        "INFO: set_application_environment->Found argument environment:dev\n"
+                                        "DEBUG:Got value from json key:logger_level=debug\n"
+                                        "INFO: set_logger_level->Found argument log_level:debug\n"
+                                        "DEBUG:Got value from json key:ewf_listening_port=8080\n"
+                                        "DEBUG: Application port is:8080\n"
+                                        "DEBUG:Got value from json key:log_file_path=/tmp/x/app.log\n");
     const APP_CONFIGURATION& c = *made.configuration;
     EXPECT_EQ(c.application_port(), 8080);
     EXPECT_EQ(c.log_level(), "debug");
@@ -101,13 +101,17 @@ TEST_F(AppConfigurationTest, SettingsAreReadAsText) {
               "DEBUG:Got value from json key:r=0.10000000000000001\n"
               "DEBUG:Got value from json key:big=12345678901234\n"
               "DEBUG:Got value from json key:s=a\xC3\xA9\"\n"
-              "WARN: Unavailable value 'n' into " + path_ + " NOT A JSON_OBJECT \n"
-              "WARN: Unavailable value 'missing' into " + path_ + " \n");
+              "WARN: Unavailable value 'n' into " +
+                  path_ +
+                  " NOT A JSON_OBJECT \n"
+                  "WARN: Unavailable value 'missing' into " +
+                  path_ + " \n");
     for (const char* key : {"o", "a", "b", "z"}) {
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(test::violated_tag([&] { c.configuration_value(key); }), "untreated_json_type");
         EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-                  "WARN:Value '" + std::string(key) + "' into " + path_ + " has not been treated as JSON_TYPE above  \n");
+                  "WARN:Value '" + std::string(key) + "' into " + path_ +
+                      " has not been treated as JSON_TYPE above  \n");
     }
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(test::violated_tag([&] { c.quellmar_json_o(); }), "attached configuration_object");
@@ -118,8 +122,9 @@ TEST_F(AppConfigurationTest, BadFilesStopCreationWithTheirReports) {
     const std::string exists = "DEBUG: configuration_value->path of '" + path_ + "' exists:True\n";
     const std::string parsed = "DEBUG:configuration_value->l_json_parser.is_valid:True\n";
     const std::string dev = "INFO: set_application_environment->Found argument environment:dev\n";
-    const std::string level = "DEBUG:Got value from json key:logger_level=debug\n"
-                              "INFO: set_logger_level->Found argument log_level:debug\n";
+    const std::string level =
+        "DEBUG:Got value from json key:logger_level=debug\n"
+        "INFO: set_logger_level->Found argument log_level:debug\n";
     struct row {
         std::string content;  // "" for no file
         std::string output;
@@ -128,10 +133,12 @@ TEST_F(AppConfigurationTest, BadFilesStopCreationWithTheirReports) {
     const row rows[] = {
         {"", "DEBUG: configuration_value->path of '" + path_ + "' exists:False\n",
          "configuration_general_json_obj /= Void"},
-        {"{", exists + "DEBUG:configuration_value->l_json_parser.is_valid:False\n" +
-                  "WARN:Could not read configuration file:" + path_ + " setting default values\n",
+        {"{",
+         exists + "DEBUG:configuration_value->l_json_parser.is_valid:False\n" +
+             "WARN:Could not read configuration file:" + path_ + " setting default values\n",
          "False"},
-        {"[1]", exists + parsed + "WARN:Could not read configuration file:" + path_ + " setting default values\n",
+        {"[1]",
+         exists + parsed + "WARN:Could not read configuration file:" + path_ + " setting default values\n",
          "False"},
         {R"({"dev": {}})", exists + parsed, "attached {JSON_OBJECT} l_conf_general_obj"},
         {R"({"current_system": 1})", exists + parsed, "attached {JSON_OBJECT} l_conf_general_obj"},
@@ -143,8 +150,8 @@ TEST_F(AppConfigurationTest, BadFilesStopCreationWithTheirReports) {
              "ERROR: set_application_environment->configuration argument:--environment is not a "
              "valid_application_environment:Dev\n",
          "False"},
-        {R"({"current_system": {"environment": "dev"}, "prod": {"logger_level": "debug"}})", exists + parsed + dev,
-         "attached {JSON_OBJECT} l_conf_general_obj"},
+        {R"({"current_system": {"environment": "dev"}, "prod": {"logger_level": "debug"}})",
+         exists + parsed + dev, "attached {JSON_OBJECT} l_conf_general_obj"},
         {R"({"current_system": {"environment": "dev"}, "dev": {"ewf_listening_port": 1}})",
          exists + parsed + dev + "WARN: Unavailable value 'logger_level' into " + path_ + " \n",
          "set_logger_level->Unable to getenvironment from json_file:logger_level"},
@@ -170,7 +177,8 @@ TEST_F(AppConfigurationTest, BadFilesStopCreationWithTheirReports) {
              "DEBUG:Got value from json key:log_file_path=a.log\n",
          "valid_log_level"},
         {R"({"current_system": {"environment": "dev"}, "dev": {"logger_level": ["debug"]}})",
-         exists + parsed + dev + "WARN:Value 'logger_level' into " + path_ + " has not been treated as JSON_TYPE above  \n",
+         exists + parsed + dev + "WARN:Value 'logger_level' into " + path_ +
+             " has not been treated as JSON_TYPE above  \n",
          "untreated_json_type"},
     };
     for (const row& r : rows) {
@@ -187,7 +195,9 @@ TEST_F(AppConfigurationTest, ADirectoryAtThePathCannotBeRead) {
     std::filesystem::create_directories(path_);
     outcome made = make();
     EXPECT_EQ(made.failure, "configuration_general_json_obj /= Void");
-    EXPECT_EQ(made.standard_output.rfind("DEBUG: configuration_value->path of '" + path_ + "' exists:True\n", 0), 0u);
+    EXPECT_EQ(
+        made.standard_output.rfind("DEBUG: configuration_value->path of '" + path_ + "' exists:True\n", 0),
+        0u);
 }
 
 }  // namespace

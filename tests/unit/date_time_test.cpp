@@ -203,7 +203,7 @@ TEST(DateTimeTest, NowUtcLiesBetweenClockReadings) {
 
 // Runs with a fixed zone five hours east of UTC and restores the process's zone afterwards.
 class DateTimeLocalTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (const char* zone = std::getenv("TZ")) saved_ = zone;
         setenv("TZ", "EWF-05:00", 1);
@@ -218,7 +218,7 @@ protected:
         tzset();
     }
 
-private:
+  private:
     std::optional<std::string> saved_;
 };
 

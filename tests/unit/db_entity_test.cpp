@@ -14,7 +14,7 @@ using test::TEST_SAMPLE;
 
 // A row of named columns, as a service would hold it.
 class FIXED_ROW : public RESULT_ROW, public RESULT_ROW_SOURCE {
-public:
+  public:
     std::vector<std::pair<std::string, std::optional<FIELD_VALUE>>> columns;
 
     int column_count() const override { return static_cast<int>(columns.size()); }
@@ -23,7 +23,7 @@ public:
     const std::vector<std::string>* last_column_names() const override { return &names_; }
     const RESULT_ROW* current_row() const override { return this; }
 
-private:
+  private:
     std::vector<std::string> names_;
 };
 
@@ -58,17 +58,22 @@ TEST(DbEntityTest, RowSetsNamedColumnsOnly) {
     auto node = make_entity<TEST_NODE>();
     node->set_name("kept");
     FIXED_ROW row;
-    row.columns = {{"id", std::int64_t{12}}, {"name", std::nullopt}, {"NAME", std::string("upper")},
-                   {"enumerate_id", std::int64_t{3}}, {"other", std::int32_t{1}}};
+    row.columns = {{"id", std::int64_t{12}},
+                   {"name", std::nullopt},
+                   {"NAME", std::string("upper")},
+                   {"enumerate_id", std::int64_t{3}},
+                   {"other", std::int32_t{1}}};
     node->set_from_db_service(row);
     EXPECT_EQ(node->primary_key(), 12);
     EXPECT_EQ(node->name(), "kept");
     EXPECT_EQ(node->enumerate_id(), 0);
     auto texts = log.texts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "(TEST_NODE):set_from_db_service->wont Call setter from Void value:name"),
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "(TEST_NODE):set_from_db_service->wont Call setter from Void value:name"),
               texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(),
-                        "(TEST_NODE):call_setter_from_db_field_name->Field:NAME:upper<- has not been found into the setters"),
+                        "(TEST_NODE):call_setter_from_db_field_name->Field:NAME:upper<- has not been found "
+                        "into the setters"),
               texts.end());
     EXPECT_EQ(texts.back(), "(TEST_NODE):set_from_db_service:id:12|name:kept|enumerate_id:0|");
 }
@@ -83,7 +88,8 @@ TEST(DbEntityTest, RowWithoutColumnsOrKeyIsAnError) {
 
     FIXED_ROW keyless;
     keyless.columns = {{"name", std::string("x")}};
-    EXPECT_EQ(test::violated_tag([&] { make_entity<TEST_NODE>()->set_from_db_service(keyless); }), "valid_last_error");
+    EXPECT_EQ(test::violated_tag([&] { make_entity<TEST_NODE>()->set_from_db_service(keyless); }),
+              "valid_last_error");
 }
 
 TEST(DbEntityTest, JsonOfEveryKind) {
@@ -100,10 +106,11 @@ TEST(DbEntityTest, JsonOfEveryKind) {
     sample->tension = VOLT::make_from_real(230.5f);
     sample->current = AMPERE::make_from_real(1234567.0f);
     sample->serial = 18446744073709551615u;
-    EXPECT_EQ(sample->to_json_string(),
-              R"({"id":3,"count":4,"label":"Line \"1\"","note":"€","factor":0.10000000000000001,)"
-              R"("total":0.10000000000000001,"day":"2019-03-05","stamp":"2019-03-05 07:04:09","power":"1500",)"
-              R"("energy":2.5,"tension":"230.5","current":"1.23457e+06","serial":18446744073709551615})");
+    EXPECT_EQ(
+        sample->to_json_string(),
+        R"({"id":3,"count":4,"label":"Line \"1\"","note":"€","factor":0.10000000000000001,)"
+        R"("total":0.10000000000000001,"day":"2019-03-05","stamp":"2019-03-05 07:04:09","power":"1500",)"
+        R"("energy":2.5,"tension":"230.5","current":"1.23457e+06","serial":18446744073709551615})");
     sample->json_unexported_field_names().push_back("factor");
     EXPECT_EQ(sample->to_json_string().find("factor"), std::string::npos);
     EXPECT_EQ(make_entity_with_key<TEST_NODE>(7)->to_json_string(), R"({"id":7,"name":"","enumerate_id":0})");
@@ -116,9 +123,11 @@ TEST(DbEntityTest, JsonBodySetsMappedColumns) {
     EXPECT_EQ(node->primary_key(), 0);
     EXPECT_EQ(node->enumerate_id(), 0);
     auto texts = log.texts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(),
-                        R"((TEST_NODE):set_from_json_object-> fieldname 'id' not found into json object:{"name":"Line 1","enumerate_id":4,"extra":true})"),
-              texts.end());
+    EXPECT_NE(
+        std::find(
+            texts.begin(), texts.end(),
+            R"((TEST_NODE):set_from_json_object-> fieldname 'id' not found into json object:{"name":"Line 1","enumerate_id":4,"extra":true})"),
+        texts.end());
     EXPECT_EQ(make_entity_from_json<TEST_NODE>(R"({"id":9,"name":"x"})")->primary_key(), 9);
 
     auto sample = make_entity_from_json<TEST_SAMPLE>(
@@ -138,7 +147,9 @@ TEST(DbEntityTest, BadBodies) {
         auto node = make_entity_from_json<TEST_NODE>(body);
         ASSERT_TRUE(node->has_error()) << body;
         EXPECT_EQ(node->last_error()->type(), "PARSE_ERROR");
-        EXPECT_EQ(node->last_error()->message().rfind("Error parsing Json object from string, parser is not valid:\n", 0), 0u);
+        EXPECT_EQ(node->last_error()->message().rfind(
+                      "Error parsing Json object from string, parser is not valid:\n", 0),
+                  0u);
         EXPECT_EQ(node->name(), "");
     }
     const std::pair<const char*, const char*> failing[] = {
@@ -158,8 +169,9 @@ TEST(DbEntityTest, SetterCallsAreLogged) {
     node->call_setter_from_db_field_name("name", std::string("a"));
     ASSERT_FALSE(log.lines.empty());
     EXPECT_EQ(log.lines[0].text, "(DB_FIELD):call_setter->name := a");
-    EXPECT_EQ(test::violated_tag([&] { node->call_setter_from_db_field_name("enumerate_id", std::int64_t{1}); }),
-              "not invalid_field_names_for_setter.has (a_db_field_name)");
+    EXPECT_EQ(
+        test::violated_tag([&] { node->call_setter_from_db_field_name("enumerate_id", std::int64_t{1}); }),
+        "not invalid_field_names_for_setter.has (a_db_field_name)");
 }
 
 }  // namespace

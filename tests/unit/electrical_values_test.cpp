@@ -47,9 +47,15 @@ TEST(ElectricalValuesTest, WattsFromKilowattTexts) {
         bool warned;
     };
     const row rows[] = {
-        {"1.234", 1234, false},   {"0.5", 500, false},         {"123.4567", 123456, false},
-        {"0.0009", 0, false},     {"-2", 2000, true},          {"-0", 0, true},
-        {"16777.217", 16777216, false}, {"20000.001", 20000002, false}, {"-1.5", 1500, true},
+        {"1.234", 1234, false},
+        {"0.5", 500, false},
+        {"123.4567", 123456, false},
+        {"0.0009", 0, false},
+        {"-2", 2000, true},
+        {"-0", 0, true},
+        {"16777.217", 16777216, false},
+        {"20000.001", 20000002, false},
+        {"-1.5", 1500, true},
     };
     for (const row& r : rows) {
         test::LOG_CAPTURE log;
@@ -57,7 +63,9 @@ TEST(ElectricalValuesTest, WattsFromKilowattTexts) {
         EXPECT_EQ(WATT::make_from_kw_string(text).item(), r.watts) << r.text;
         if (r.warned) {
             ASSERT_EQ(log.lines.size(), 1u);
-            EXPECT_EQ(log.lines[0].text, "(WATT):make_from_kw_string: given value is negative, transforming it but strange:" + r.text);
+            EXPECT_EQ(
+                log.lines[0].text,
+                "(WATT):make_from_kw_string: given value is negative, transforming it but strange:" + r.text);
             EXPECT_EQ(log.lines[0].priority, log_priority::warning);
             EXPECT_EQ(text, r.text.substr(1));
         } else {
@@ -68,7 +76,10 @@ TEST(ElectricalValuesTest, WattsFromKilowattTexts) {
 
 TEST(ElectricalValuesTest, BadKilowattTextsFail) {
     const std::pair<std::string, std::string> rows[] = {
-        {"", "valid_index"}, {"abc", "represents_a_real"}, {"--2", "valid_value (v)"}, {"1e300", "valid_value (v)"},
+        {"", "valid_index"},
+        {"abc", "represents_a_real"},
+        {"--2", "valid_value (v)"},
+        {"1e300", "valid_value (v)"},
     };
     for (const auto& [text, tag] : rows) {
         test::LOG_CAPTURE log;

@@ -10,7 +10,7 @@ namespace {
 
 // A result row of named columns, NULL where the value is absent.
 class ENUMERATE_ROW : public RESULT_ROW, public RESULT_ROW_SOURCE {
-public:
+  public:
     explicit ENUMERATE_ROW(std::vector<std::pair<std::string, std::optional<FIELD_VALUE>>> columns)
         : columns_(std::move(columns)) {
         for (const auto& column : columns_) names_.push_back(column.first);
@@ -21,7 +21,7 @@ public:
     const std::vector<std::string>* last_column_names() const override { return &names_; }
     const RESULT_ROW* current_row() const override { return this; }
 
-private:
+  private:
     std::vector<std::pair<std::string, std::optional<FIELD_VALUE>>> columns_;
     std::vector<std::string> names_;
 };
@@ -93,12 +93,9 @@ TEST(EnumerateTest, SetCategoryIdBuildsOrKeepsTheParent) {
         bool same_parent;
     };
     const row rows[] = {
-        {"zero without parent", -1, 0, -1, false},
-        {"negative without parent", -1, -4, -1, false},
-        {"zero keeps the parent", 4, 0, 4, true},
-        {"negative keeps the parent", 4, -1, 4, true},
-        {"key without parent", -1, 7, 7, false},
-        {"key on a parent rekeys it", 4, 9, 9, true},
+        {"zero without parent", -1, 0, -1, false}, {"negative without parent", -1, -4, -1, false},
+        {"zero keeps the parent", 4, 0, 4, true},  {"negative keeps the parent", 4, -1, 4, true},
+        {"key without parent", -1, 7, 7, false},   {"key on a parent rekeys it", 4, 9, 9, true},
     };
     for (const row& r : rows) {
         auto child = enumerate_with(20, "Santiago");
@@ -148,14 +145,16 @@ TEST(EnumerateTest, TextFormShowsTheParentOrItselfAsCategory) {
 
 TEST(EnumerateTest, RowsSetTheParentThroughAnyOfItsColumns) {
     // The table's own columns: the parent holds the key only.
-    auto child = from_row({{"id", std::int64_t{12}}, {"name", std::string("Santiago")}, {"enumerate_id", std::int64_t{5}}});
+    auto child = from_row(
+        {{"id", std::int64_t{12}}, {"name", std::string("Santiago")}, {"enumerate_id", std::int64_t{5}}});
     EXPECT_EQ(child->primary_key(), 12);
     ASSERT_NE(child->category(), nullptr);
     EXPECT_EQ(child->category()->primary_key(), 5);
     EXPECT_EQ(child->to_json_string(), R"({"id":12,"name":"Santiago","enumerate":{"id":5,"name":""}})");
 
     // A NULL parent column leaves a root.
-    auto root = from_row({{"id", std::int64_t{5}}, {"name", std::string("City")}, {"enumerate_id", std::nullopt}});
+    auto root =
+        from_row({{"id", std::int64_t{5}}, {"name", std::string("City")}, {"enumerate_id", std::nullopt}});
     EXPECT_EQ(root->category(), nullptr);
     EXPECT_EQ(root->to_json_string(), R"({"id":5,"name":"City"})");
 
@@ -220,9 +219,9 @@ TEST(EnumerateTest, FixedNames) {
         const char* text;
     };
     const row rows[] = {
-        {&DB_CONSTANTS::line_1, "Line 1"},     {&DB_CONSTANTS::line_2, "Line 2"},
-        {&DB_CONSTANTS::line_3, "Line 3"},     {&DB_CONSTANTS::neutral, "Neutral"},
-        {&DB_CONSTANTS::warn_status, "warn"},  {&DB_CONSTANTS::info_status, "info"},
+        {&DB_CONSTANTS::line_1, "Line 1"},      {&DB_CONSTANTS::line_2, "Line 2"},
+        {&DB_CONSTANTS::line_3, "Line 3"},      {&DB_CONSTANTS::neutral, "Neutral"},
+        {&DB_CONSTANTS::warn_status, "warn"},   {&DB_CONSTANTS::info_status, "info"},
         {&DB_CONSTANTS::debug_status, "debug"}, {&DB_CONSTANTS::error_status, "error"},
     };
     for (const row& r : rows) {

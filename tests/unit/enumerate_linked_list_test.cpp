@@ -13,7 +13,9 @@ namespace {
 using TEXT_REF = std::shared_ptr<std::string>;
 using TEXT_LIST = ZEM_LINKED_LIST<TEXT_REF>;
 
-TEXT_REF text(const char* value) { return std::make_shared<std::string>(value); }
+TEXT_REF text(const char* value) {
+    return std::make_shared<std::string>(value);
+}
 
 std::string joined(const TEXT_LIST& list) {
     std::string result;

@@ -9,7 +9,7 @@ namespace ewf {
 namespace {
 
 class CONNECTION_LIKE : public FALLIBLE {
-public:
+  public:
     std::string class_for_logger() const override { return "DB_CONNECTION"; }
 };
 
@@ -68,7 +68,8 @@ TEST(FallibleTest, CopyingFromAnotherSharesItsErrorSilently) {
 TEST(FallibleTest, CopyingAMissingOutcomeFailsItsPrecondition) {
     CONNECTION_LIKE empty, target;
     EXPECT_EQ(test::violated_tag([&] { target.set_last_error_from_fallible(empty); }), "attached o");
-    EXPECT_EQ(test::violated_tag([&] { target.set_last_success_message_from_fallible(empty); }), "attached o");
+    EXPECT_EQ(test::violated_tag([&] { target.set_last_success_message_from_fallible(empty); }),
+              "attached o");
     EXPECT_NE(test::violated_tag([&] { target.set_last_error(nullptr); }), "");
 }
 

@@ -13,7 +13,9 @@
 namespace ewf {
 namespace {
 
-std::string nested_arrays(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+std::string nested_arrays(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
 
 TEST(JsonParser, WritesBackWhatItReadsWithoutWhitespace) {
     struct CASE {
@@ -36,7 +38,8 @@ TEST(JsonParser, WritesBackWhatItReadsWithoutWhitespace) {
         {R"({"z":0,"a":1,"m":2})", R"({"z":0,"a":1,"m":2})"},
         {R"([[],[[]],{},{"":{"":[]}}])", R"([[],[[]],{},{"":{"":[]}}])"},
         {R"(["\"\\\/\b\f\n\r\t\u00e9\uD83D\uDE00"])", R"(["\"\\\/\b\f\n\r\t\u00e9\uD83D\uDE00"])"},
-        {"[\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\"]", "[\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\"]"},
+        {"[\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\"]",
+         "[\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\"]"},
         {R"({"a\u0062":"x"})", R"({"a\u0062":"x"})"},
         {"[1E3,-0,1.50,0.0,1e-7,-9223372036854775809]", "[1E3,-0,1.50,0.0,1e-7,-9223372036854775809]"},
     };
@@ -55,9 +58,15 @@ TEST(JsonParser, NumbersKeepTheirLiteral) {
         double value;
     };
     const std::vector<CASE> cases = {
-        {"60", true, 60.0},       {"-0", true, -0.0},     {"1.50", false, 1.5},
-        {"1E3", false, 1000.0},   {"1e-2", false, 0.01},  {"0.0", false, 0.0},
-        {"2e+1", false, 20.0},    {"-7", true, -7.0},     {"123456789012345678901234567890", true, 1.2345678901234568e29},
+        {"60", true, 60.0},
+        {"-0", true, -0.0},
+        {"1.50", false, 1.5},
+        {"1E3", false, 1000.0},
+        {"1e-2", false, 0.01},
+        {"0.0", false, 0.0},
+        {"2e+1", false, 20.0},
+        {"-7", true, -7.0},
+        {"123456789012345678901234567890", true, 1.2345678901234568e29},
     };
     for (const CASE& c : cases) {
         const JSON_PARSER parsed = JSON_PARSER::parse(" " + c.text + " ");
@@ -89,7 +98,8 @@ TEST(JsonParser, StringsKeepRawTextAndDecodeEscapes) {
         {R"("\ud83d\ude00")", R"(\ud83d\ude00)", "\xF0\x9F\x98\x80"},
         {R"("\uDBFF\uDFFF!")", R"(\uDBFF\uDFFF!)", "\xF4\x8F\xBF\xBF!"},
         // UTF-8 in the text passes through untouched, 4-byte sequences included.
-        {"\"\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF\"", "\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF", "\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF"},
+        {"\"\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF\"", "\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF",
+         "\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF"},
         {"\"a\\n\xE2\x82\xAC\\t\"", "a\\n\xE2\x82\xAC\\t", "a\n\xE2\x82\xAC\t"},
     };
     for (const CASE& c : cases) {
@@ -122,7 +132,8 @@ TEST(JsonParser, DuplicateMembersAreKeptInOrderAndTheFirstIsFound) {
     const JSON_VALUE& root = parsed.root();
     ASSERT_EQ(root.members().size(), 4u);
     std::vector<std::string> order;
-    for (const JSON_VALUE::MEMBER& member : root.members()) order.push_back(member.key + "=" + member.value.literal());
+    for (const JSON_VALUE::MEMBER& member : root.members())
+        order.push_back(member.key + "=" + member.value.literal());
     EXPECT_EQ(order, (std::vector<std::string>{"a=1", "b=2", "a=3", "a=4"}));
     EXPECT_EQ(root.member("a")->literal(), "1");
     EXPECT_EQ(to_json_text(root), R"({"a":1,"b":2,"a":3,"\u0061":4})");
@@ -313,7 +324,8 @@ TEST(JsonParser, ValidatesUtf8) {
         {"\x80", false},
         {"\xFE", false},
     };
-    for (const CASE& c : cases) EXPECT_EQ(JSON_PARSER::is_valid_utf8(c.text), c.valid) << testing::PrintToString(c.text);
+    for (const CASE& c : cases)
+        EXPECT_EQ(JSON_PARSER::is_valid_utf8(c.text), c.valid) << testing::PrintToString(c.text);
 }
 
 }  // namespace

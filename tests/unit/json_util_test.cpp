@@ -9,7 +9,9 @@
 namespace ewf {
 namespace {
 
-std::string api_text(const DATE_TIME& date_time) { return JSON_UTIL().date_time_to_api_export(date_time); }
+std::string api_text(const DATE_TIME& date_time) {
+    return JSON_UTIL().date_time_to_api_export(date_time);
+}
 
 TEST(JsonUtilTest, ApiFormatsWriteAndRead) {
     JSON_UTIL util;
@@ -23,10 +25,12 @@ TEST(JsonUtilTest, UnreadableDatesFailTheirPreconditions) {
     JSON_UTIL util;
     EXPECT_EQ(test::violated_tag([&] { util.date_string_to_date_time("2023-02-30"); }), "date_valid");
     EXPECT_EQ(test::violated_tag([&] { util.date_string_to_date_time("05/03/2023"); }), "date_valid");
-    EXPECT_EQ(test::violated_tag([&] { util.date_time_string_to_date_time("2023-03-05"); }), "date_time_valid");
+    EXPECT_EQ(test::violated_tag([&] { util.date_time_string_to_date_time("2023-03-05"); }),
+              "date_time_valid");
 }
 
-const char* const two_days = R"([{"date_time":"2023-03-05","offset":-180},{"date_time":"2023-03-06","offset":-120}])";
+const char* const two_days =
+    R"([{"date_time":"2023-03-05","offset":-180},{"date_time":"2023-03-06","offset":-120}])";
 
 TEST(JsonUtilTest, DateIsMovedBackByTheOffsetOfItsDay) {
     struct row {
@@ -35,22 +39,27 @@ TEST(JsonUtilTest, DateIsMovedBackByTheOffsetOfItsDay) {
         const char* expected;
     };
     const row rows[] = {
-        {"2023-03-05 23:30:00", R"([{"date_time":"2023-03-05","offset":60},{"date_time":"2023-03-09","offset":0}])",
+        {"2023-03-05 23:30:00",
+         R"([{"date_time":"2023-03-05","offset":60},{"date_time":"2023-03-09","offset":0}])",
          "2023-03-05 22:30:00"},
-        {"2023-03-05 23:30:00", R"([{"date_time":"2023-03-05","offset":-60},{"date_time":"2023-03-09","offset":0}])",
+        {"2023-03-05 23:30:00",
+         R"([{"date_time":"2023-03-05","offset":-60},{"date_time":"2023-03-09","offset":0}])",
          "2023-03-06 00:30:00"},
         {"2023-03-05 12:00:00",
          R"([{"date_time":"2023-03-05","offset":60},{"date_time":"2023-03-05","offset":-60}])",
          "2023-03-05 13:00:00"},
-        {"2023-12-31 23:00:00", R"([{"date_time":"2023-12-31","offset":-1500},{"date_time":"2024-01-01","offset":1500}])",
+        {"2023-12-31 23:00:00",
+         R"([{"date_time":"2023-12-31","offset":-1500},{"date_time":"2024-01-01","offset":1500}])",
          "2024-01-02 00:00:00"},
     };
     for (const row& r : rows) {
         EXPECT_EQ(api_text(JSON_UTIL().date_time_to_offsetted_date_time(r.date_time, r.offsets)), r.expected)
             << r.date_time << " " << r.offsets;
     }
-    EXPECT_EQ(api_text(JSON_UTIL().date_to_offsetted_date_time("2023-03-05", two_days)), "2023-03-05 03:00:01");
-    EXPECT_EQ(api_text(JSON_UTIL().date_to_offsetted_date_time("2023-03-07", two_days)), "2023-03-07 00:00:01");
+    EXPECT_EQ(api_text(JSON_UTIL().date_to_offsetted_date_time("2023-03-05", two_days)),
+              "2023-03-05 03:00:01");
+    EXPECT_EQ(api_text(JSON_UTIL().date_to_offsetted_date_time("2023-03-07", two_days)),
+              "2023-03-07 00:00:01");
 }
 
 TEST(JsonUtilTest, OffsetsArrayIsReadInOrder) {
@@ -78,21 +87,22 @@ TEST(JsonUtilTest, BadOffsetsFailWithTheirTagAndLogLine) {
         {"", "not a_json_s.is_empty", nullptr},
         {"{\"a\":1}", "not_happening", "(JSON_UTIL):Error parsing given json string: {\"a\":1}"},
         {"[1,", "not_happening", "(JSON_UTIL):Error parsing given json string: [1,"},
-        {R"([{"date_time":"2023-03-05","offset":"60"},{"date_time":"2023-03-06","offset":1}])", "not_happening",
-         "(JSON_UTIL):cannot parse offset from json object"},
-        {R"([{"date_time":"2023-03-05","offset":60.0},{"date_time":"2023-03-06","offset":1}])", "not_happening",
-         "(JSON_UTIL):cannot parse offset from json object"},
+        {R"([{"date_time":"2023-03-05","offset":"60"},{"date_time":"2023-03-06","offset":1}])",
+         "not_happening", "(JSON_UTIL):cannot parse offset from json object"},
+        {R"([{"date_time":"2023-03-05","offset":60.0},{"date_time":"2023-03-06","offset":1}])",
+         "not_happening", "(JSON_UTIL):cannot parse offset from json object"},
         {R"([{"date_time":"2023-03-05"},{"date_time":"2023-03-06","offset":1}])", "not_happening",
          "(JSON_UTIL):cannot parse offset from json object"},
-        {R"([{"date_time":"2023-03-05","offset":1501},{"date_time":"2023-03-06","offset":1}])", "valid_offset",
-         nullptr},
+        {R"([{"date_time":"2023-03-05","offset":1501},{"date_time":"2023-03-06","offset":1}])",
+         "valid_offset", nullptr},
         {R"([{"date_time":"2023-03-05","offset":60},"x"])", "valid_result", nullptr},
         {R"([{"date_time":"2023-02-30","offset":60},{"date_time":"2023-03-06","offset":1}])", "date_valid",
          nullptr},
     };
     for (const row& r : rows) {
         test::LOG_CAPTURE log;
-        EXPECT_EQ(test::violated_tag([&] { JSON_UTIL().timezone_offsets_array_to_list(r.json); }), r.tag) << r.json;
+        EXPECT_EQ(test::violated_tag([&] { JSON_UTIL().timezone_offsets_array_to_list(r.json); }), r.tag)
+            << r.json;
         if (r.log_line != nullptr) {
             ASSERT_EQ(log.lines.size(), 1u) << r.json;
             EXPECT_EQ(log.lines[0].text, r.log_line);
@@ -106,8 +116,10 @@ TEST(JsonUtilTest, BadOffsetsFailWithTheirTagAndLogLine) {
 TEST(JsonUtilTest, OffsetBoundsAreInclusive) {
     EXPECT_EQ(DATE_OFFSET::make_from_date(DATE(2023, 1, 1), 1500).offset(), 1500);
     EXPECT_EQ(DATE_OFFSET::make_from_date(DATE(2023, 1, 1), -1500).offset(), -1500);
-    EXPECT_EQ(test::violated_tag([] { DATE_OFFSET::make_from_date(DATE(2023, 1, 1), -1501); }), "valid_offset");
-    EXPECT_EQ(DATE_OFFSET::make_from_date_time(DATE_TIME(DATE(2023, 1, 2), 23, 59, 59), 5).date(), DATE(2023, 1, 2));
+    EXPECT_EQ(test::violated_tag([] { DATE_OFFSET::make_from_date(DATE(2023, 1, 1), -1501); }),
+              "valid_offset");
+    EXPECT_EQ(DATE_OFFSET::make_from_date_time(DATE_TIME(DATE(2023, 1, 2), 23, 59, 59), 5).date(),
+              DATE(2023, 1, 2));
 }
 
 }  // namespace

@@ -87,8 +87,9 @@ TEST(JsonValue, BuiltNumbersHaveTheirWrittenLiteral) {
 }
 
 TEST(JsonValue, NonFiniteRealsBecomeNull) {
-    for (const double value : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                               std::numeric_limits<double>::quiet_NaN()}) {
+    for (const double value :
+         {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()}) {
         const JSON_VALUE real = JSON_VALUE::real(value);
         EXPECT_TRUE(real.is_null()) << value;
         EXPECT_EQ(to_json_text(real), "null");
@@ -135,8 +136,14 @@ TEST(JsonValue, Real64ReadsTheLiteral) {
     };
     const double infinity = std::numeric_limits<double>::infinity();
     const std::vector<CASE> cases = {
-        {"1.50", 1.5},          {"0.1", 0.1},      {"1E3", 1000.0},      {"-2.5e-3", -0.0025},
-        {"17", 17.0},           {"1e400", infinity}, {"-1e400", -infinity}, {"1e-400", 0.0},
+        {"1.50", 1.5},
+        {"0.1", 0.1},
+        {"1E3", 1000.0},
+        {"-2.5e-3", -0.0025},
+        {"17", 17.0},
+        {"1e400", infinity},
+        {"-1e400", -infinity},
+        {"1e-400", 0.0},
         {"4.9406564584124654e-324", 4.9406564584124654e-324},
         {"9007199254740993", 9007199254740992.0},
     };
@@ -176,7 +183,8 @@ TEST(JsonValue, TypedAccessorsRequireTheirKind) {
 }
 
 TEST(JsonValue, RecognisesNumberLiterals) {
-    for (const std::string_view literal : {"0", "-0", "7", "-12.50", "1e5", "1E+05", "0.0e-0", "123456789012345678901"}) {
+    for (const std::string_view literal :
+         {"0", "-0", "7", "-12.50", "1e5", "1E+05", "0.0e-0", "123456789012345678901"}) {
         EXPECT_TRUE(JSON_VALUE::is_number_literal(literal)) << literal;
     }
     for (const std::string_view literal :

@@ -28,8 +28,9 @@ TEST(LogWriterTest, LineHasTheUtcTimeTagAndOneLineEnd) {
 
 TEST(LogWriterTest, TagsOfEveryPriority) {
     const std::pair<log_priority, std::string> rows[] = {
-        {log_priority::emergency, "EMERG"}, {log_priority::alert, "ALERT"},  {log_priority::critical, "CRIT "},
-        {log_priority::error, "ERROR"},     {log_priority::warning, "WARN "}, {log_priority::notice, "NOTIC"},
+        {log_priority::emergency, "EMERG"},   {log_priority::alert, "ALERT"},
+        {log_priority::critical, "CRIT "},    {log_priority::error, "ERROR"},
+        {log_priority::warning, "WARN "},     {log_priority::notice, "NOTIC"},
         {log_priority::information, "INFO "}, {log_priority::debug, "DEBUG"},
     };
     for (const auto& [priority, tag] : rows) EXPECT_EQ(log_priority_tag(priority), tag);

@@ -36,13 +36,13 @@ constexpr std::int32_t second_sequence_value = 1'307'599'975;
 // Random dates count from today (UTC). Taken before and after the operation, so that a run
 // across midnight may match either day.
 class TODAY {
-public:
+  public:
     template <typename Matches>
     bool either(Matches&& matches) const {
         return matches(first_) || matches(DATE_TIME::now_utc().date());
     }
 
-private:
+  private:
     DATE first_ = DATE_TIME::now_utc().date();
 };
 
@@ -82,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         xor_shift_case{"minus_one", -1, {0x1e0000f, 0x3fc0000007f7f, -9206416528677794018}},
         // A zero state would stay zero: zero is replaced by the fixed constant.
         xor_shift_case{"zero", 0, {0x4e2355c13379e6, -4209081599578985135, 7329781383981951979}}),
-    [](const ::testing::TestParamInfo<xor_shift_case>& case_info) { return std::string(case_info.param.name); });
+    [](const ::testing::TestParamInfo<xor_shift_case>& case_info) {
+        return std::string(case_info.param.name);
+    });
 
 TEST(RandomXorShift64, ZeroSeedIsReplacedByASmallNonZeroConstant) {
     EXPECT_EQ(XOR_SHIFT_64(0).x(), XOR_SHIFT_64::zero_seed_replacement);
@@ -120,7 +122,8 @@ TEST(RandomSaltGenerator, MakeSetsTheLengthAndSeedsFromTheLocalClock) {
     const std::int64_t seed = generator.xor_shift().x();
     if (before <= after) {
         // Midnight itself gives seed 0, which the generator replaces.
-        EXPECT_TRUE((seed >= before && seed <= after) || (before == 0 && seed == XOR_SHIFT_64::zero_seed_replacement))
+        EXPECT_TRUE((seed >= before && seed <= after) ||
+                    (before == 0 && seed == XOR_SHIFT_64::zero_seed_replacement))
             << seed << " not in " << before << ".." << after;
     } else {  // the clock passed midnight meanwhile
         EXPECT_TRUE(seed >= before || seed <= after || seed == XOR_SHIFT_64::zero_seed_replacement);
@@ -148,7 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Sign-extended: the state starts at -5, not at 4294967291 (which gives 68, 101, ...).
                       sequence_case{"minus_five", -5, {75, 123, 210, 4, 189, 115, 196, 12}},
                       sequence_case{"zero_length", 1, {}}),
-    [](const ::testing::TestParamInfo<sequence_case>& case_info) { return std::string(case_info.param.name); });
+    [](const ::testing::TestParamInfo<sequence_case>& case_info) {
+        return std::string(case_info.param.name);
+    });
 
 TEST(RandomSaltGenerator, SequencesFollowOnAndNewSeedRestarts) {
     SALT_XOR_SHIFT_64_GENERATOR generator(4);
@@ -194,16 +199,17 @@ TEST_P(RandomBase64Test, EncodesLikeRfc4648) {
     EXPECT_EQ(RANDOMIZED_STRINGS().encode_base_64(GetParam().input), GetParam().encoded);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RandomVectors, RandomBase64Test,
-    ::testing::Values(base64_case{"", ""}, base64_case{"abc", "YWJj"}, base64_case{"f", "Zg=="},
-                      base64_case{"fo", "Zm8="}, base64_case{"foo", "Zm9v"}, base64_case{"foob", "Zm9vYg=="},
-                      base64_case{"fooba", "Zm9vYmE="}, base64_case{"foobar", "Zm9vYmFy"},
-                      // Codes above 127 are taken unsigned.
-                      base64_case{std::string("\xff\xff\xff", 3), "////"},
-                      base64_case{std::string("\xfb\xff", 2), "+/8="},
-                      base64_case{std::string(1, '\0'), "AA=="},
-                      base64_case{std::string("\x00\x10\x83", 3), "ABCD"}));
+INSTANTIATE_TEST_SUITE_P(RandomVectors, RandomBase64Test,
+                         ::testing::Values(base64_case{"", ""}, base64_case{"abc", "YWJj"},
+                                           base64_case{"f", "Zg=="}, base64_case{"fo", "Zm8="},
+                                           base64_case{"foo", "Zm9v"}, base64_case{"foob", "Zm9vYg=="},
+                                           base64_case{"fooba", "Zm9vYmE="},
+                                           base64_case{"foobar", "Zm9vYmFy"},
+                                           // Codes above 127 are taken unsigned.
+                                           base64_case{std::string("\xff\xff\xff", 3), "////"},
+                                           base64_case{std::string("\xfb\xff", 2), "+/8="},
+                                           base64_case{std::string(1, '\0'), "AA=="},
+                                           base64_case{std::string("\x00\x10\x83", 3), "ABCD"}));
 
 TEST(RandomBase64, LengthAndPaddingFollowTheInputLength) {
     const RANDOMIZED_STRINGS strings;
@@ -242,7 +248,8 @@ TEST_P(RandomStringsTest, LengthAndAlphabet) {
 INSTANTIATE_TEST_SUITE_P(RandomKinds, RandomStringsTest,
                          ::testing::Values(random_text_case{"token", &RANDOMIZED_STRINGS::token, 22, false},
                                            random_text_case{"salt", &RANDOMIZED_STRINGS::salt, 24, true},
-                                           random_text_case{"password", &RANDOMIZED_STRINGS::password, 14, false}),
+                                           random_text_case{"password", &RANDOMIZED_STRINGS::password, 14,
+                                                            false}),
                          [](const ::testing::TestParamInfo<random_text_case>& case_info) {
                              return std::string(case_info.param.name);
                          });
@@ -310,7 +317,8 @@ TEST(Randomizer, DateGivesTodayMovedByTheFirstSequenceValue) {
     const TODAY today;
     const FIELD_VALUE result = RANDOMIZER().random_from_any_to_any(DATE(2000, 2, 29));
     ASSERT_TRUE(std::holds_alternative<DATE>(result));
-    EXPECT_TRUE(today.either([&](const DATE& day) { return std::get<DATE>(result) == day.add_days(date_offset_days); }));
+    EXPECT_TRUE(today.either(
+        [&](const DATE& day) { return std::get<DATE>(result) == day.add_days(date_offset_days); }));
 }
 
 TEST(Randomizer, DateTimeGivesMidnightOfTodayMovedByTheFirstTwoSequenceValues) {
@@ -336,20 +344,24 @@ struct unhandled_case {
 class RandomizerUnhandledTest : public ::testing::TestWithParam<unhandled_case> {};
 
 TEST_P(RandomizerUnhandledTest, FailsUnimplemented) {
-    EXPECT_EQ(test::violated_tag([] { RANDOMIZER().random_from_any_to_any(GetParam().value); }), "unimplemented");
+    EXPECT_EQ(test::violated_tag([] { RANDOMIZER().random_from_any_to_any(GetParam().value); }),
+              "unimplemented");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RandomKinds, RandomizerUnhandledTest,
-    ::testing::Values(unhandled_case{"integer_32", std::int32_t{1}}, unhandled_case{"integer_64", std::int64_t{1}},
-                      unhandled_case{"natural_64", std::uint64_t{1}}, unhandled_case{"real_32", 1.5f},
-                      unhandled_case{"real_64", 1.5}, unhandled_case{"wide_text", WIDE_TEXT{"x"}},
-                      unhandled_case{"k_watt_h", K_WATT_H::make_from_real_64(1)},
-                      unhandled_case{"volt", VOLT::make_from_real(230)},
-                      unhandled_case{"ampere", AMPERE::make_from_real(5)},
-                      unhandled_case{"json_string", JSON_VALUE::string("x")},
-                      unhandled_case{"json_number", JSON_VALUE::integer(3)}),
-    [](const ::testing::TestParamInfo<unhandled_case>& case_info) { return std::string(case_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(RandomKinds, RandomizerUnhandledTest,
+                         ::testing::Values(unhandled_case{"integer_32", std::int32_t{1}},
+                                           unhandled_case{"integer_64", std::int64_t{1}},
+                                           unhandled_case{"natural_64", std::uint64_t{1}},
+                                           unhandled_case{"real_32", 1.5f}, unhandled_case{"real_64", 1.5},
+                                           unhandled_case{"wide_text", WIDE_TEXT{"x"}},
+                                           unhandled_case{"k_watt_h", K_WATT_H::make_from_real_64(1)},
+                                           unhandled_case{"volt", VOLT::make_from_real(230)},
+                                           unhandled_case{"ampere", AMPERE::make_from_real(5)},
+                                           unhandled_case{"json_string", JSON_VALUE::string("x")},
+                                           unhandled_case{"json_number", JSON_VALUE::integer(3)}),
+                         [](const ::testing::TestParamInfo<unhandled_case>& case_info) {
+                             return std::string(case_info.param.name);
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // Random entities
@@ -357,11 +369,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Columns of the kinds that can all be randomized, with or without a key.
 template <typename Base>
 class TEST_DIARY_OF : public Base {
-public:
+  public:
     static const ENTITY_TYPE& descriptor() {
-        static const ENTITY_TYPE type{{std::is_base_of_v<PK_DB_ENTITY, Base> ? "TEST_KEYED_DIARY" : "TEST_DIARY"},
-                                      "",
-                                      [] { return ENTITY_REF(make_entity<TEST_DIARY_OF>()); }};
+        static const ENTITY_TYPE type{
+            {std::is_base_of_v<PK_DB_ENTITY, Base> ? "TEST_KEYED_DIARY" : "TEST_DIARY"}, "", [] {
+                return ENTITY_REF(make_entity<TEST_DIARY_OF>());
+            }};
         return type;
     }
     const ENTITY_TYPE& entity_type() const override { return descriptor(); }
@@ -387,9 +400,10 @@ using TEST_KEYED_DIARY = TEST_DIARY_OF<PK_DB_ENTITY>;
 // A watt column: the random watt is made, but the column's conversion takes only integers and
 // digit texts.
 class TEST_POWER : public PK_DB_ENTITY {
-public:
+  public:
     static const ENTITY_TYPE& descriptor() {
-        static const ENTITY_TYPE type{{"TEST_POWER"}, "", [] { return ENTITY_REF(make_entity<TEST_POWER>()); }};
+        static const ENTITY_TYPE type{
+            {"TEST_POWER"}, "", [] { return ENTITY_REF(make_entity<TEST_POWER>()); }};
         return type;
     }
     const ENTITY_TYPE& entity_type() const override { return descriptor(); }
@@ -409,7 +423,8 @@ void expect_randomized(const Diary& diary, const TODAY& today) {
     EXPECT_TRUE(today.either([&](const DATE& day) {
         return diary.day == day.add_days(date_offset_days) &&
                diary.stamp == DATE_TIME(day.add_days(date_time_offset_days));
-    })) << diary.day << " " << diary.stamp;
+    })) << diary.day
+        << " " << diary.stamp;
 }
 
 TEST(RandomEntity, UnkeyedEntityGetsEveryFieldRandomizedForUpdateAndInsert) {
@@ -486,7 +501,8 @@ TEST(RandomEntity, UnhandledKindStopsAtItsFieldAfterEarlierFieldsChanged) {
 TEST(RandomEntity, WattColumnRefusesTheRandomWatt) {
     test::LOG_CAPTURE log;
     auto entity = make_entity_with_key<TEST_POWER>(2);
-    EXPECT_EQ(test::violated_tag([&] { entity->set_random_for_update(); }), "couldnt_transform_type_to_result");
+    EXPECT_EQ(test::violated_tag([&] { entity->set_random_for_update(); }),
+              "couldnt_transform_type_to_result");
     EXPECT_EQ(entity->power, WATT());
 }
 

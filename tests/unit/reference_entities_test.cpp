@@ -44,17 +44,25 @@ TEST(ReferenceEntitiesTest, NewEntitiesColumnsAndJson) {
         std::vector<field_kind> kinds;
         const char* json;
     } cases[] = {
-        {make_entity<COMPANY>(), "company",
+        {make_entity<COMPANY>(),
+         "company",
          {"id", "name", "main_email", "main_phone", "rut", "billing_chapter", "billing_address"},
          {k::integer_64, k::text, k::text, k::text, k::rut, k::text, k::text},
          R"({"id":0,"name":"","main_email":"","main_phone":"","rut":"","billing_chapter":"","billing_address":""})"},
-        {make_entity<DISTRIBUTION_COMPANY>(), "distribution_company",
+        {make_entity<DISTRIBUTION_COMPANY>(),
+         "distribution_company",
          {"id", "name", "main_email", "main_phone", "rut", "billing_chapter", "billing_address"},
          {k::integer_64, k::text, k::text, k::text, k::rut, k::text, k::text},
          R"({"id":0,"name":"","main_email":"","main_phone":"","rut":"","billing_chapter":"","billing_address":""})"},
-        {make_entity<BRANCH>(), "branch", {"id", "name", "discount_factor"}, {k::integer_64, k::text, k::real_32},
+        {make_entity<BRANCH>(),
+         "branch",
+         {"id", "name", "discount_factor"},
+         {k::integer_64, k::text, k::real_32},
          R"({"id":0,"name":"","discount_factor":0})"},
-        {make_entity<CONSUMPTION_SECTOR>(), "consumption_sector", {"id", "name"}, {k::integer_64, k::text},
+        {make_entity<CONSUMPTION_SECTOR>(),
+         "consumption_sector",
+         {"id", "name"},
+         {k::integer_64, k::text},
          R"({"id":0,"name":""})"},
     };
     for (const auto& c : cases) {
@@ -80,24 +88,33 @@ TEST(ReferenceEntitiesTest, NewRateIsDatedTodayByTheUtcClock) {
     const DATE after = DATE_TIME::now_utc().date();
     // Either day, should the creation straddle midnight.
     EXPECT_TRUE(rate->validity_start_date() == before || rate->validity_start_date() == after);
-    EXPECT_TRUE(rate->validity_end_date() == rate->validity_start_date() || rate->validity_end_date() == after);
+    EXPECT_TRUE(rate->validity_end_date() == rate->validity_start_date() ||
+                rate->validity_end_date() == after);
     const std::string day = JSON_UTIL().date_to_api_export(rate->validity_start_date());
     if (rate->validity_end_date() == rate->validity_start_date()) {
-        EXPECT_EQ(rate->to_json_string(), R"({"id":0,"energy_rate":0,"main_transmission_rate":0,"public_service_rate":0,)"
-                                          R"("validity_start_date":")" + day + R"(","validity_end_date":")" + day + R"("})");
+        EXPECT_EQ(rate->to_json_string(),
+                  R"({"id":0,"energy_rate":0,"main_transmission_rate":0,"public_service_rate":0,)"
+                  R"("validity_start_date":")" +
+                      day + R"(","validity_end_date":")" + day + R"("})");
     }
     EXPECT_EQ(rate->table_name(), "electricity_rate");
-    const names columns{"id", "energy_rate", "main_transmission_rate", "public_service_rate", "validity_start_date",
+    const names columns{"id",
+                        "energy_rate",
+                        "main_transmission_rate",
+                        "public_service_rate",
+                        "validity_start_date",
                         "validity_end_date"};
     EXPECT_EQ(column_names(*rate), columns);
-    EXPECT_EQ(column_kinds(*rate), (std::vector<field_kind>{field_kind::integer_64, field_kind::real_32, field_kind::real_32,
-                                                            field_kind::real_32, field_kind::date, field_kind::date}));
+    EXPECT_EQ(column_kinds(*rate),
+              (std::vector<field_kind>{field_kind::integer_64, field_kind::real_32, field_kind::real_32,
+                                       field_kind::real_32, field_kind::date, field_kind::date}));
     EXPECT_EQ(rate->api_exported_fields(), columns);
 }
 
 // The foreign-key column of a link: the identifiable link's own, else the one its kind implies.
 std::string foreign_key_of(const RELATIONSHIP& relationship) {
-    if (auto identifiable = dynamic_cast<const IDENTIFIABLE*>(&relationship)) return identifiable->foreign_key();
+    if (auto identifiable = dynamic_cast<const IDENTIFIABLE*>(&relationship))
+        return identifiable->foreign_key();
     if (dynamic_cast<const ONE_TO_MANY*>(&relationship)) return relationship.primary_foreign_key();
     return relationship.secondary_foreign_key();
 }
@@ -129,25 +146,28 @@ void expect_links(const RELATED_DB_ENTITY& entity, const std::vector<EXPECTED_LI
 
 TEST(ReferenceEntitiesTest, RelationshipsInRegistrationOrder) {
     auto company = make_entity<COMPANY>();
-    expect_links(*company, {{&company->branches_relationship(), "ONE_TO_MANY", &BRANCH::descriptor(), false, "", "company_id"},
-                            {&company->billing_city_relationship(), "IDENTIFIABLE_MANY_TO_ONE", &ENUMERATE::descriptor(),
-                             false, "billing_city", "billing_city_id"}});
+    expect_links(*company, {{&company->branches_relationship(), "ONE_TO_MANY", &BRANCH::descriptor(), false,
+                             "", "company_id"},
+                            {&company->billing_city_relationship(), "IDENTIFIABLE_MANY_TO_ONE",
+                             &ENUMERATE::descriptor(), false, "billing_city", "billing_city_id"}});
     EXPECT_EQ(dynamic_cast<ONE_TO*>(&company->branches_relationship())->primary(), company.get());
 
     auto branch = make_entity<BRANCH>();
-    expect_links(*branch, {{&branch->company_relationship(), "MANY_TO_ONE", &COMPANY::descriptor(), true, "", "company_id"},
-                           {&branch->consumption_sectors_relationship(), "ONE_TO_MANY", &CONSUMPTION_SECTOR::descriptor(),
-                            false, "", "branch_id"}});
+    expect_links(*branch, {{&branch->company_relationship(), "MANY_TO_ONE", &COMPANY::descriptor(), true, "",
+                            "company_id"},
+                           {&branch->consumption_sectors_relationship(), "ONE_TO_MANY",
+                            &CONSUMPTION_SECTOR::descriptor(), false, "", "branch_id"}});
     EXPECT_EQ(branch->company_relationship().primaries(), std::vector<DB_ENTITY*>{branch.get()});
 
     auto sector = make_entity<CONSUMPTION_SECTOR>();
-    expect_links(*sector, {{&sector->branch_relationship(), "MANY_TO_ONE", &BRANCH::descriptor(), true, "", "branch_id"}});
+    expect_links(*sector, {{&sector->branch_relationship(), "MANY_TO_ONE", &BRANCH::descriptor(), true, "",
+                            "branch_id"}});
 
     auto rate = make_entity<ELECTRICITY_RATE>();
-    expect_links(*rate, {{&rate->city_relationship(), "IDENTIFIABLE_MANY_TO_ONE", &ENUMERATE::descriptor(), false, "city",
-                          "city_id"},
-                         {&rate->electricity_type_relationship(), "IDENTIFIABLE_MANY_TO_ONE", &ENUMERATE::descriptor(),
-                          false, "electricity_type", "electricity_type_id"},
+    expect_links(*rate, {{&rate->city_relationship(), "IDENTIFIABLE_MANY_TO_ONE", &ENUMERATE::descriptor(),
+                          false, "city", "city_id"},
+                         {&rate->electricity_type_relationship(), "IDENTIFIABLE_MANY_TO_ONE",
+                          &ENUMERATE::descriptor(), false, "electricity_type", "electricity_type_id"},
                          {&rate->distribution_company_relationship(), "MANY_TO_ONE",
                           &DISTRIBUTION_COMPANY::descriptor(), false, "", "distribution_company_id"}});
     EXPECT_EQ(rate->relationship_where_secondary_is_type_identifiable("enumerate", "electricity_type"),
@@ -186,8 +206,9 @@ TEST(ReferenceEntitiesTest, CompanyFromJsonAndItsTaxNumber) {
 
     EXPECT_EQ(test::violated_tag([] { make_entity_from_json<COMPANY>(R"({"name":"X","rut":"12345678"})"); }),
               "not is_empty implies is_valid_string (to_string_8)");
-    EXPECT_EQ(test::violated_tag([] { make_entity_from_json<DISTRIBUTION_COMPANY>(R"({"rut":"1234567-89"})"); }),
-              "not is_empty implies is_valid_string (to_string_8)");
+    EXPECT_EQ(
+        test::violated_tag([] { make_entity_from_json<DISTRIBUTION_COMPANY>(R"({"rut":"1234567-89"})"); }),
+        "not is_empty implies is_valid_string (to_string_8)");
 }
 
 TEST(ReferenceEntitiesTest, SettersEnsureTheFieldEqualsTheValue) {
@@ -199,8 +220,9 @@ TEST(ReferenceEntitiesTest, SettersEnsureTheFieldEqualsTheValue) {
     company->set_billing_chapter("c");
     company->set_billing_address("a");
     EXPECT_EQ(column_names(*company).size(), 7u);
-    EXPECT_EQ(company->to_json_string(), R"({"id":0,"name":"n","main_email":"e","main_phone":"p","rut":"ABCDEFGH-J",)"
-                                         R"("billing_chapter":"c","billing_address":"a"})");
+    EXPECT_EQ(company->to_json_string(),
+              R"({"id":0,"name":"n","main_email":"e","main_phone":"p","rut":"ABCDEFGH-J",)"
+              R"("billing_chapter":"c","billing_address":"a"})");
     auto branch = make_entity<BRANCH>();
     branch->set_discount_factor(0.25f);
     EXPECT_EQ(branch->discount_factor(), 0.25f);
@@ -210,7 +232,9 @@ TEST(ReferenceEntitiesTest, SettersEnsureTheFieldEqualsTheValue) {
     EXPECT_TRUE(std::isnan(branch->discount_factor()));
 }
 
-std::shared_ptr<COMPANY> company_with_key(std::int64_t key) { return make_entity_with_key<COMPANY>(key); }
+std::shared_ptr<COMPANY> company_with_key(std::int64_t key) {
+    return make_entity_with_key<COMPANY>(key);
+}
 
 TEST(ReferenceEntitiesTest, BranchInsertRule) {
     const struct {
@@ -220,12 +244,12 @@ TEST(ReferenceEntitiesTest, BranchInsertRule) {
         bool insert;
         bool update;
     } cases[] = {
-        {0, "", -1, false, false},    // no name
-        {0, "", 3, false, false},     // no name, stored company
+        {0, "", -1, false, false},      // no name
+        {0, "", 3, false, false},       // no name, stored company
         {0, "Main", -1, false, false},  // no company
         {0, "Main", 0, false, false},   // company not stored
         {0, "Main", 3, true, false},
-        {5, "", -1, false, true},     // a stored branch is updated: the rule does not apply
+        {5, "", -1, false, true},  // a stored branch is updated: the rule does not apply
         {5, "Main", 3, false, true},
     };
     for (const auto& c : cases) {
@@ -253,7 +277,8 @@ TEST(ReferenceEntitiesTest, RateInvariantAfterEachSetter) {
         {&ELECTRICITY_RATE::set_main_transmission_rate, -1e-30f, "main_transmission_rate >= 0.0"},
         {&ELECTRICITY_RATE::set_public_service_rate, -1.0f, "public_service_rate >= 0.0"},
         {&ELECTRICITY_RATE::set_energy_rate, std::numeric_limits<float>::quiet_NaN(), "energy_rate >= 0.0"},
-        {&ELECTRICITY_RATE::set_public_service_rate, std::numeric_limits<float>::quiet_NaN(), "public_service_rate >= 0.0"},
+        {&ELECTRICITY_RATE::set_public_service_rate, std::numeric_limits<float>::quiet_NaN(),
+         "public_service_rate >= 0.0"},
         {&ELECTRICITY_RATE::set_energy_rate, 0.0f, ""},
         {&ELECTRICITY_RATE::set_main_transmission_rate, 12.25f, ""},
     };
@@ -264,8 +289,9 @@ TEST(ReferenceEntitiesTest, RateInvariantAfterEachSetter) {
     }
     EXPECT_EQ(test::violated_tag([] { make_entity_from_json<ELECTRICITY_RATE>(R"({"energy_rate":-0.5})"); }),
               "energy_rate >= 0.0");
-    EXPECT_EQ(test::violated_tag([] { make_entity_from_json<ELECTRICITY_RATE>(R"({"public_service_rate":-1})"); }),
-              "public_service_rate >= 0.0");
+    EXPECT_EQ(
+        test::violated_tag([] { make_entity_from_json<ELECTRICITY_RATE>(R"({"public_service_rate":-1})"); }),
+        "public_service_rate >= 0.0");
 }
 
 TEST(ReferenceEntitiesTest, RateFromJsonKeepsDatesAsGivenAndItsLinks) {
@@ -275,11 +301,12 @@ TEST(ReferenceEntitiesTest, RateFromJsonKeepsDatesAsGivenAndItsLinks) {
         R"("city":{"id":12},"electricity_type":{"id":16},"distribution_company":{"id":1}})");
     ASSERT_FALSE(rate->has_error());
     // A start after the end is accepted; the links given show in order, with the exported columns.
-    EXPECT_EQ(rate->to_json_string(), R"({"id":0,"energy_rate":95.5,"main_transmission_rate":12.25,"public_service_rate":1,)"
-                                      R"("validity_start_date":"2024-12-31","validity_end_date":"2024-01-01",)"
-                                      R"("city":{"id":12,"name":""},"electricity_type":{"id":16,"name":""},)"
-                                      R"("distribution_company":{"id":1,"name":"","main_email":"","main_phone":"",)"
-                                      R"("rut":"","billing_chapter":"","billing_address":""}})");
+    EXPECT_EQ(rate->to_json_string(),
+              R"({"id":0,"energy_rate":95.5,"main_transmission_rate":12.25,"public_service_rate":1,)"
+              R"("validity_start_date":"2024-12-31","validity_end_date":"2024-01-01",)"
+              R"("city":{"id":12,"name":""},"electricity_type":{"id":16,"name":""},)"
+              R"("distribution_company":{"id":1,"name":"","main_email":"","main_phone":"",)"
+              R"("rut":"","billing_chapter":"","billing_address":""}})");
     const std::pair<MANY_TO_ONE*, std::int64_t> links[] = {{&rate->city_relationship(), 12},
                                                            {&rate->electricity_type_relationship(), 16},
                                                            {&rate->distribution_company_relationship(), 1}};
@@ -288,7 +315,8 @@ TEST(ReferenceEntitiesTest, RateFromJsonKeepsDatesAsGivenAndItsLinks) {
         ASSERT_NE(related, nullptr);
         EXPECT_EQ(related->primary_key(), key);
     }
-    EXPECT_NE(std::dynamic_pointer_cast<DISTRIBUTION_COMPANY>(rate->distribution_company_relationship().secondary()),
+    EXPECT_NE(std::dynamic_pointer_cast<DISTRIBUTION_COMPANY>(
+                  rate->distribution_company_relationship().secondary()),
               nullptr);
     EXPECT_TRUE(rate->valid_for_insert());
 }

@@ -74,7 +74,8 @@ TEST(RelationshipsTest, SelectItemsOfExportedColumns) {
     auto branches = relationship<ONE_TO_MANY>(TEST_COMPANY::descriptor(), TEST_BRANCH::descriptor());
     branches->make(company.get(), false);
     EXPECT_EQ(branches->to_api_select_clauses(),
-              (std::vector<std::string>{"test_branch.id AS test_branch_join_id", "test_branch.id AS test_branch_join_id",
+              (std::vector<std::string>{"test_branch.id AS test_branch_join_id",
+                                        "test_branch.id AS test_branch_join_id",
                                         "test_branch.name AS test_branch_join_name"}));
     EXPECT_TRUE(log.lines.empty());
     auto mutes = relationship<ONE_TO_MANY_JOIN>(TEST_COMPANY::descriptor(), TEST_MUTE::descriptor());
@@ -82,11 +83,13 @@ TEST(RelationshipsTest, SelectItemsOfExportedColumns) {
     EXPECT_EQ(mutes->to_api_select_clauses(), std::vector<std::string>{"test_mute.id AS test_mute_join_id"});
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].text,
-              "(ONE_TO_MANY_JOIN [TEST_COMPANY, TEST_MUTE]):query_from_relationships: beware, no exported field were "
+              "(ONE_TO_MANY_JOIN [TEST_COMPANY, TEST_MUTE]):query_from_relationships: beware, no exported "
+              "field were "
               "found for TEST_MUTE");
     auto to_node = relationship<ONE_TO_MANY>(TEST_COMPANY::descriptor(), TEST_NODE::descriptor());
     to_node->make(company.get(), false);
-    EXPECT_EQ(test::violated_tag([&] { to_node->to_api_select_clauses(); }), "secondary_must_be_exportable_and_not_null");
+    EXPECT_EQ(test::violated_tag([&] { to_node->to_api_select_clauses(); }),
+              "secondary_must_be_exportable_and_not_null");
 }
 
 TEST(RelationshipsTest, CopiesKeepTheOriginalUnchanged) {
@@ -109,8 +112,10 @@ TEST(RelatedEntitiesTest, DeclaredRelationshipsAndLookUps) {
     EXPECT_EQ(branch->relationship_where_secondary_is_identifiable("Kind"), nullptr);
     EXPECT_EQ(branch->relationship_where_secondary_is_type_identifiable("TEST_ROLE", "kind"),
               branch->relationships()[2].get());
-    EXPECT_EQ(branch->relationship_from_type_conformance<IDENTIFIABLE>(), dynamic_cast<IDENTIFIABLE*>(branch->relationships()[1].get()));
-    EXPECT_EQ(test::violated_tag([&] { branch->relationship_where_secondary_is_type(""); }), "not a_type_s.is_empty");
+    EXPECT_EQ(branch->relationship_from_type_conformance<IDENTIFIABLE>(),
+              dynamic_cast<IDENTIFIABLE*>(branch->relationships()[1].get()));
+    EXPECT_EQ(test::violated_tag([&] { branch->relationship_where_secondary_is_type(""); }),
+              "not a_type_s.is_empty");
 }
 
 TEST(RelatedEntitiesTest, JsonGoesOneLevelDeep) {
@@ -123,8 +128,9 @@ TEST(RelatedEntitiesTest, JsonGoesOneLevelDeep) {
     dynamic_cast<TO_ONE*>(branch->relationships()[1].get())->set_secondary(city);
     dynamic_cast<TO_ONE*>(branch->relationships()[0].get())->set_secondary(company);
 
-    EXPECT_EQ(branch->to_json_string(),
-              R"({"id":2,"name":"North","test_company":{"id":1,"name":"ACME"},"city":{"id":3,"name":"Quito"}})");
+    EXPECT_EQ(
+        branch->to_json_string(),
+        R"({"id":2,"name":"North","test_company":{"id":1,"name":"ACME"},"city":{"id":3,"name":"Quito"}})");
     EXPECT_EQ(branch->to_json_relationships_level_index(), 1);
     EXPECT_EQ(branch->to_json_string(), R"({"id":2,"name":"North"})");
     EXPECT_EQ(test::violated_tag([&] { branch->to_json(); }),
@@ -159,7 +165,8 @@ TEST(RelatedEntitiesTest, EntityWithoutRelationshipsCannotBeMade) {
         const ENTITY_TYPE& entity_type() const override { return descriptor(); }
         void set_relationships() override {}
     };
-    EXPECT_EQ(test::violated_tag([] { make_entity<LONELY>(); }), "related_entity_has_at_least_one_relationship");
+    EXPECT_EQ(test::violated_tag([] { make_entity<LONELY>(); }),
+              "related_entity_has_at_least_one_relationship");
 }
 
 TEST(RelatedEntitiesTest, BodyMembersSetToOneRelationships) {
@@ -177,19 +184,24 @@ TEST(RelatedEntitiesTest, BodyMembersSetToOneRelationships) {
     EXPECT_EQ(dynamic_cast<TEST_ROLE&>(*kind).primary_key(), 8);
     EXPECT_EQ(dynamic_cast<TO_ONE*>(branch->relationships()[1].get())->secondary(), nullptr);
     auto texts = log.texts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(),
-                        "(TEST_BRANCH):set_from_json->Strange json string, the inside object is not an object but seems "
-                        "into relationships of current Entity:\"Quito\""),
-              texts.end());
+    EXPECT_NE(
+        std::find(
+            texts.begin(), texts.end(),
+            "(TEST_BRANCH):set_from_json->Strange json string, the inside object is not an object but seems "
+            "into relationships of current Entity:\"Quito\""),
+        texts.end());
 
     EXPECT_EQ(test::violated_tag([] { make_entity_from_json<TEST_BRANCH>(R"({"test_company":{"id":-1}})"); }),
               "json_obj_has_pk");
     EXPECT_EQ(test::violated_tag([] { make_entity_from_json<TEST_COMPANY>(R"({"test_branch":{"id":1}})"); }),
               "not_implemented");
-    EXPECT_EQ(test::violated_tag([] { make_entity_from_json<TEST_BRANCH>(R"({"":{"id":1}})"); }), "not a_type_s.is_empty");
+    EXPECT_EQ(test::violated_tag([] { make_entity_from_json<TEST_BRANCH>(R"({"":{"id":1}})"); }),
+              "not a_type_s.is_empty");
     auto unparsable = make_entity_from_json<TEST_BRANCH>("{oops");
     ASSERT_TRUE(unparsable->has_error());
-    EXPECT_EQ(unparsable->last_error()->message().rfind("Error parsing Json object from string, parser is not valid:\n{oops", 0), 0u);
+    EXPECT_EQ(unparsable->last_error()->message().rfind(
+                  "Error parsing Json object from string, parser is not valid:\n{oops", 0),
+              0u);
 }
 
 TEST(RelatedEntitiesTest, InsertNeedsStoredToOneSecondaries) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "persistence/services/zem_environment.hpp"
 #include "persistence/relationships/identifiable.hpp"
+#include "persistence/services/zem_environment.hpp"
 #include "platform/json/json_parser.hpp"
 #include "platform/web/wsf_request.hpp"
 #include "support/contract_expect.hpp"
@@ -16,8 +16,9 @@ namespace {
 using namespace test;
 
 WSF_REQUEST web_request(const std::string& path, const std::string& body = "", const char* key = nullptr) {
-    WSF_REQUEST request({{"REQUEST_METHOD", body.empty() ? "GET" : "POST"}, {"PATH_INFO", path}, {"REQUEST_URI", path}},
-                        body);
+    WSF_REQUEST request(
+        {{"REQUEST_METHOD", body.empty() ? "GET" : "POST"}, {"PATH_INFO", path}, {"REQUEST_URI", path}},
+        body);
     if (key != nullptr) request.set_path_parameters({{"id", key}});
     return request;
 }
@@ -30,13 +31,15 @@ TEST(RestRequestFeatureTest, ArgumentsByPositionUntilTheFirstGap) {
     };
     const row rows[] = {
         {R"({"feature":"f","arg1":"a","arg2":7,"arg4":"d"})", true, {"a", "7"}},
-        {R"({"feature":"f","arg1":null,"arg2":[1, 2],"arg3":{"k":"v"},"arg4":"x\"y"})", true,
+        {R"({"feature":"f","arg1":null,"arg2":[1, 2],"arg3":{"k":"v"},"arg4":"x\"y"})",
+         true,
          {"null", "[1,2]", R"({"k":"v"})", "x\"y"}},
         {R"({"feature":"","arg1":"a"})", false, {"a"}},
         {R"({"feature":5})", false, {}},
         {R"({"arg1":"a"})", false, {"a"}},
         {R"({"feature":"f","arg1":"1","arg2":"2","arg3":"3","arg4":"4","arg5":"5","arg6":"6","arg7":"7","arg8":"8","arg9":"9","arg10":"10"})",
-         true, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+         true,
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
     };
     for (const row& r : rows) {
         REST_REQUEST_FEATURE feature(JSON_PARSER::parse(r.action).root());
@@ -89,7 +92,8 @@ TEST(RestRequestTest, BodyForms) {
               "l_req_f.arguments.valid_index (a_parameter_index)");
 
     WSF_REQUEST get_all = web_request(
-        "/test_branch", R"({"get_all":{"relationships":[{"test_company":"anything","x":1},{"test_role":"kind"}]}})");
+        "/test_branch",
+        R"({"get_all":{"relationships":[{"test_company":"anything","x":1},{"test_role":"kind"}]}})");
     auto listing = REST_REQUEST::make(get_all, prototype);
     EXPECT_TRUE(listing->is_get_all());
     ASSERT_TRUE(listing->has_relationships());
@@ -122,14 +126,16 @@ TEST(RestRequestTest, BadGetAllItemsFailTheirChecks) {
         {R"({"get_all":{"constraints":[{"test_company":{"id":"3"}}]}})", "constraint_added"},
         {R"({"get_all":{"constraints":[{"test_company":{"id":3.5}}]}})", "is_integer"},
         {R"({"get_all":{"constraints":[{"TEST_COMPANY":{"id":3}}]}})", "do_i_have_to_handle_something"},
-        {R"({"get_all":{"constraints":[{"test_company":{"id":3},"other":{"id":4}}]}})", "do_i_have_to_handle_something"},
+        {R"({"get_all":{"constraints":[{"test_company":{"id":3},"other":{"id":4}}]}})",
+         "do_i_have_to_handle_something"},
     };
     for (const auto& [body, tag] : rows) {
         test::LOG_CAPTURE log;
         WSF_REQUEST request = web_request("/test_branch", body);
         EXPECT_EQ(test::violated_tag([&] { REST_REQUEST::make(request, prototype); }), tag) << body;
     }
-    WSF_REQUEST good = web_request("/test_branch", R"({"get_all":{"constraints":[{"test_company":{"id":3}}]}})");
+    WSF_REQUEST good =
+        web_request("/test_branch", R"({"get_all":{"constraints":[{"test_company":{"id":3}}]}})");
     auto rest = REST_REQUEST::make(good, prototype);
     ASSERT_EQ(rest->constraints().size(), 1u);
     EXPECT_EQ(rest->constraints()[0]->to_sql(), "test_company_join.id = 3");

@@ -20,12 +20,12 @@ TEST(RutTest, ValidityRule) {
     } cases[] = {
         {"", true},
         {"12345678-9", true},
-        {"ABCDEFGH-J", true},   // nothing but the length and the dash is checked
-        {"1234567-89", false},  // dash 8th
-        {"123456789-", false},  // dash 10th
-        {"12345678-", false},   // 9 characters
-        {"12345678-90", false}, // 11 characters
-        {"1234567890", false},  // no dash
+        {"ABCDEFGH-J", true},    // nothing but the length and the dash is checked
+        {"1234567-89", false},   // dash 8th
+        {"123456789-", false},   // dash 10th
+        {"12345678-", false},    // 9 characters
+        {"12345678-90", false},  // 11 characters
+        {"1234567890", false},   // no dash
         {"12345678", false},
         {"-", false},
     };
@@ -79,7 +79,8 @@ TEST(RutTest, SetterConversionFromEveryKindOfValue) {
     // Any other value is taken by its text form, and must then pass the rule.
     EXPECT_EQ(test::violated_tag([&] { field.call_setter(std::int32_t{12345678}); }), invariant_tag);
     EXPECT_EQ(test::violated_tag([&] { field.call_setter(std::string("abc")); }), invariant_tag);
-    EXPECT_EQ(test::violated_tag([&] { field.call_setter(JSON_PARSER::parse("[12345678]").take_root().items().front()); }),
+    EXPECT_EQ(test::violated_tag(
+                  [&] { field.call_setter(JSON_PARSER::parse("[12345678]").take_root().items().front()); }),
               invariant_tag);
     EXPECT_EQ(holder.calls, 5);  // the setter never sees an invalid number
     EXPECT_TRUE(holder.rut.is_empty());

@@ -138,21 +138,25 @@ TEST(SqlCriteriaTest, WhereTextNeverEndsWithTheJoinText) {
     // Only one trailing join text is cut: a criterion ending with one leaves the text ending so.
     auto request = DB_REQUEST::default_create();
     request->constraints().push_back(STRING_CONSTRAINT::make("a=1 AND "));
-    EXPECT_EQ(test::violated_tag([&] { request->to_sql(); }), "not result.ends_with (constraints_join_statement)");
+    EXPECT_EQ(test::violated_tag([&] { request->to_sql(); }),
+              "not result.ends_with (constraints_join_statement)");
 }
 
 TEST(SqlCriteriaTest, JoinTexts) {
     const std::pair<JOIN_REF, std::string> cases[] = {
-        {INNER_JOIN::make_from_fields("event_entity", std::nullopt, "event_entity", "event_id", "event", "id"),
+        {INNER_JOIN::make_from_fields("event_entity", std::nullopt, "event_entity", "event_id", "event",
+                                      "id"),
          "INNER JOIN event_entity ON event_entity.event_id = event.id"},
         {INNER_JOIN::make_from_fields("charge_template_charge_unit", std::nullopt, "charge_template", "id",
                                       "charge_template_charge_unit", "charge_template_id"),
-         "INNER JOIN charge_template_charge_unit ON charge_template.id = charge_template_charge_unit.charge_template_id"},
+         "INNER JOIN charge_template_charge_unit ON charge_template.id = "
+         "charge_template_charge_unit.charge_template_id"},
         {LEFT_JOIN::make_from_fields("enumerate", "enumerate_join_status", "measure_unit", "an_index_id",
                                      "enumerate_join_status", "id"),
          "LEFT JOIN enumerate enumerate_join_status ON measure_unit.an_index_id = enumerate_join_status.id"},
         // An empty alias keeps its space.
-        {INNER_JOIN::make_from_fields("charge_unit", "", "a", "b", "c", "d"), "INNER JOIN charge_unit  ON a.b = c.d"},
+        {INNER_JOIN::make_from_fields("charge_unit", "", "a", "b", "c", "d"),
+         "INNER JOIN charge_unit  ON a.b = c.d"},
         {LEFT_JOIN::default_create(), "LEFT JOIN   ON . = ."},
     };
     for (const auto& [join, expected] : cases) EXPECT_EQ(join->to_sql(), expected);

@@ -23,13 +23,15 @@ TO_ONE& to_one(const RELATED_DB_ENTITY& entity, std::size_t i) {
 TEST(SqlRelationshipsTest, InsertWritesForeignKeysAfterOwnColumns) {
     auto branch = make_entity<TEST_BRANCH>();
     branch->name = "O'Neil";
-    EXPECT_EQ(SQL_INSERT::make(branch)->to_sql(), "INSERT INTO test_branch\n\t(id, name)\nVALUES\n\t(DEFAULT, 'O''Neil')");
+    EXPECT_EQ(SQL_INSERT::make(branch)->to_sql(),
+              "INSERT INTO test_branch\n\t(id, name)\nVALUES\n\t(DEFAULT, 'O''Neil')");
     to_one(*branch, 0).set_secondary(make_entity_with_key<TEST_COMPANY>(12));
     to_one(*branch, 2).set_secondary(make_entity_with_key<TEST_ROLE>(0));
     auto insert = SQL_INSERT::make(branch);
     insert->set_on_conflict_action(SQL_INSERT::on_conflict_action_do_nothing);
     EXPECT_EQ(insert->to_sql(),
-              "INSERT INTO test_branch\n\t(id, name, test_company_id, a_kind_id)\nVALUES\n\t(DEFAULT, 'O''Neil', 12, 0)"
+              "INSERT INTO test_branch\n\t(id, name, test_company_id, a_kind_id)\nVALUES\n\t(DEFAULT, "
+              "'O''Neil', 12, 0)"
               "\nON CONFLICT DO NOTHING");
     EXPECT_EQ(test::violated_tag([] { SQL_INSERT::make(make_entity<TEST_COMPANY>())->to_sql(); }),
               "untreated_relationship_type");
@@ -40,7 +42,8 @@ TEST(SqlRelationshipsTest, JoinTablePieces) {
     auto& tags = dynamic_cast<ONE_TO_MANY_JOIN&>(*company->relationships()[1]);
     auto joins = tags.to_joins();
     ASSERT_EQ(joins.size(), 2u);
-    EXPECT_EQ(joins[0]->to_sql(), "INNER JOIN test_company_tag ON test_company.id = test_company_tag.test_company_id");
+    EXPECT_EQ(joins[0]->to_sql(),
+              "INNER JOIN test_company_tag ON test_company.id = test_company_tag.test_company_id");
     EXPECT_EQ(joins[1]->to_sql(), "INNER JOIN tag ON test_company_tag.test_tag_id = tag.id");
     EXPECT_EQ(tags.to_constraint()->to_sql(), "test_company.id = 7");
     company->set_primary_key(9);
@@ -52,8 +55,8 @@ TEST(SqlRelationshipsTest, ExportedColumnsOfAJoinedTable) {
     auto branch = make_entity<TEST_BRANCH>();
     auto query = COMPOSED_SQL_QUERY::make(branch);
     query->add_api_exportable_fields_to_select("test_role_join_city", "city", *branch->relationships()[1]);
-    EXPECT_EQ(query->select_clauses(),
-              (std::vector<std::string>{"test_role_join_city.id AS city_id", "test_role_join_city.name AS city_name"}));
+    EXPECT_EQ(query->select_clauses(), (std::vector<std::string>{"test_role_join_city.id AS city_id",
+                                                                 "test_role_join_city.name AS city_name"}));
     auto company = make_entity<TEST_COMPANY>();
     auto mutes = std::make_unique<ONE_TO_MANY_JOIN>();
     mutes->set_types(TEST_COMPANY::descriptor(), TEST_MUTE::descriptor());
@@ -61,7 +64,9 @@ TEST(SqlRelationshipsTest, ExportedColumnsOfAJoinedTable) {
     query->add_api_exportable_fields_to_select("test_mute", "test_mute_join", *mutes);
     EXPECT_EQ(query->select_clauses().size(), 2u);
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].text, "(COMPOSED_SQL_QUERY):query_from_relationships: beware, no exported field were found for TEST_MUTE");
+    EXPECT_EQ(
+        log.lines[0].text,
+        "(COMPOSED_SQL_QUERY):query_from_relationships: beware, no exported field were found for TEST_MUTE");
 }
 
 TEST(SqlRelationshipsTest, RequestsHoldLoadableCopies) {

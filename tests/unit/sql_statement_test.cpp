@@ -23,7 +23,7 @@ using test::TEST_NODE;
 
 // A table whose key column is written in upper case.
 class UPPER_KEY : public DB_ENTITY {
-public:
+  public:
     static const ENTITY_TYPE& descriptor() {
         static const ENTITY_TYPE type{{"UPPER_KEY"}, "", [] { return ENTITY_REF(make_entity<UPPER_KEY>()); }};
         return type;
@@ -49,7 +49,9 @@ std::shared_ptr<TEST_NODE> node(std::int64_t key, const std::string& name, std::
     return result;
 }
 
-ORDER_CLAUSE_REF order(const char* field, std::string_view way) { return ORDER_CLAUSE::make(std::nullopt, field, way); }
+ORDER_CLAUSE_REF order(const char* field, std::string_view way) {
+    return ORDER_CLAUSE::make(std::nullopt, field, way);
+}
 
 struct TEXT_CASE {
     const char* name;
@@ -104,7 +106,9 @@ TEST(SqlStatementTest, PlainAndReadyQueries) {
          },
          "SELECT * \nFROM ONLY test_node"},
         {"ready query alone",
-         [&] { return STRING_SQL_QUERY::make_from_string(entity, "SELECT last_value FROM test_node_id_seq"); },
+         [&] {
+             return STRING_SQL_QUERY::make_from_string(entity, "SELECT last_value FROM test_node_id_seq");
+         },
          "SELECT last_value FROM test_node_id_seq"},
         {"ready query: criteria follow, no order, no limit",
          [&] {
@@ -123,8 +127,8 @@ TEST(SqlStatementTest, PlainAndReadyQueries) {
 
 TEST(SqlStatementTest, ComposedQueries) {
     const ENTITY_REF entity = make_entity<TEST_NODE>();
-    auto composed = [&](std::vector<std::string> select, std::vector<std::string> from, std::vector<JOIN_REF> joins,
-                        std::vector<ORDER_CLAUSE_REF> orders) {
+    auto composed = [&](std::vector<std::string> select, std::vector<std::string> from,
+                        std::vector<JOIN_REF> joins, std::vector<ORDER_CLAUSE_REF> orders) {
         auto q = COMPOSED_SQL_QUERY::make(entity);
         q->select_clauses() = std::move(select);
         q->from_clauses() = std::move(from);
@@ -136,16 +140,29 @@ TEST(SqlStatementTest, ComposedQueries) {
     const JOIN_REF join_2 = LEFT_JOIN::make_from_fields("b", "b_join", "test_node", "b_id", "b_join", "id");
     expect_texts({
         {"nothing", [&] { return composed({}, {}, {}, {}); }, "SELECT * \nFROM ONLY test_node"},
-        {"two select items", [&] { return composed({"A", "B"}, {}, {}, {}); },
+        {"two select items",
+         [&] {
+             return composed({"A", "B"}, {}, {}, {});
+         },
          "SELECT \n\tA, \n\tB\nFROM ONLY test_node"},
-        {"two from items", [&] { return composed({}, {"x", "y"}, {}, {}); }, "SELECT * \nFROM ONLY \n\tx, \n\ty"},
+        {"two from items",
+         [&] {
+             return composed({}, {"x", "y"}, {}, {});
+         },
+         "SELECT * \nFROM ONLY \n\tx, \n\ty"},
         {"from item ending with the separator", [&] { return composed({}, {"x, "}, {}, {}); },
          "SELECT * \nFROM ONLY \n\tx"},
-        {"two joins", [&] { return composed({}, {}, {join_1, join_2}, {}); },
+        {"two joins",
+         [&] {
+             return composed({}, {}, {join_1, join_2}, {});
+         },
          "SELECT * \nFROM ONLY test_node\n\tINNER JOIN a ON test_node.a_id = a.id"
          "\n\tLEFT JOIN b b_join ON test_node.b_id = b_join.id"},
         {"two order items",
-         [&] { return composed({}, {}, {}, {order("A", ORDER_CLAUSE::asc_way), order("B", ORDER_CLAUSE::desc_way)}); },
+         [&] {
+             return composed({}, {}, {},
+                             {order("A", ORDER_CLAUSE::asc_way), order("B", ORDER_CLAUSE::desc_way)});
+         },
          "SELECT * \nFROM ONLY test_node\nORDER BY \n\tA ASC, \n\tB DESC"},
         {"every part",
          [&] {
@@ -178,10 +195,13 @@ TEST(SqlStatementTest, Inserts) {
          "INSERT INTO test_node\n\t(id, enumerate_id)\nVALUES\n\t(DEFAULT, 3)"},
         {"key column in upper case", [&] { return SQL_INSERT::make(make_entity<UPPER_KEY>()); },
          "INSERT INTO upper_key\n\t(ID, code)\nVALUES\n\t(DEFAULT, 'x')"},
-        {"do nothing", [&] { return with_action(node(0, "a", 3), SQL_INSERT::on_conflict_action_do_nothing); },
-         "INSERT INTO test_node\n\t(id, name, enumerate_id)\nVALUES\n\t(DEFAULT, 'a', 3)\nON CONFLICT DO NOTHING"},
+        {"do nothing",
+         [&] { return with_action(node(0, "a", 3), SQL_INSERT::on_conflict_action_do_nothing); },
+         "INSERT INTO test_node\n\t(id, name, enumerate_id)\nVALUES\n\t(DEFAULT, 'a', 3)\nON CONFLICT DO "
+         "NOTHING"},
         {"update", [&] { return with_action(node(0, "a", 3), SQL_INSERT::on_conflict_action_update); },
-         "INSERT INTO test_node\n\t(id, name, enumerate_id)\nVALUES\n\t(DEFAULT, 'a', 3)\nON CONFLICT UPDATE"},
+         "INSERT INTO test_node\n\t(id, name, enumerate_id)\nVALUES\n\t(DEFAULT, 'a', 3)\nON CONFLICT "
+         "UPDATE"},
         {"conflict target without unstored columns",
          [&] {
              auto entity = node(0, "a", 3);
@@ -200,11 +220,13 @@ TEST(SqlStatementTest, TextFollowsCurrentContents) {
     auto entity = node(0, "before", 1);
     auto insert = SQL_INSERT::make(entity);
     auto query = SQL_QUERY::make(entity);
-    EXPECT_EQ(insert->to_sql(), "INSERT INTO test_node\n\t(id, name, enumerate_id)\nVALUES\n\t(DEFAULT, 'before', 1)");
+    EXPECT_EQ(insert->to_sql(),
+              "INSERT INTO test_node\n\t(id, name, enumerate_id)\nVALUES\n\t(DEFAULT, 'before', 1)");
     EXPECT_EQ(query->to_sql(), "SELECT * \nFROM ONLY test_node");
     entity->set_name("after");
     query->add_constraint(STRING_CONSTRAINT::make("a=1"));
-    EXPECT_EQ(insert->to_sql(), "INSERT INTO test_node\n\t(id, name, enumerate_id)\nVALUES\n\t(DEFAULT, 'after', 1)");
+    EXPECT_EQ(insert->to_sql(),
+              "INSERT INTO test_node\n\t(id, name, enumerate_id)\nVALUES\n\t(DEFAULT, 'after', 1)");
     EXPECT_EQ(query->to_sql(), "SELECT * \nFROM ONLY test_node\nWHERE \n\ta=1");
 }
 

@@ -20,9 +20,11 @@ TEST(TerminalStringTest, OutWrapsTheTextInTheColourSequence) {
 
 TEST(TerminalStringTest, OnlyKnownColoursAndModifiers) {
     TERMINAL_STRING s("x");
-    for (int colour : {30, 31, 32, 34}) EXPECT_EQ(test::violated_tag([&] { s.set_foreground_color(colour); }), "");
+    for (int colour : {30, 31, 32, 34})
+        EXPECT_EQ(test::violated_tag([&] { s.set_foreground_color(colour); }), "");
     for (int colour : {0, 33, 35, 37}) {
-        EXPECT_EQ(test::violated_tag([&] { s.set_foreground_color(colour); }), "valid_foreground_color (a_fg_color)");
+        EXPECT_EQ(test::violated_tag([&] { s.set_foreground_color(colour); }),
+                  "valid_foreground_color (a_fg_color)");
     }
     EXPECT_EQ(test::violated_tag([&] { s.set_modifier(0); }), "valid_modifier (a_modifier)");
     EXPECT_EQ(test::violated_tag([&] { s.set_modifier(2); }), "valid_modifier (a_modifier)");

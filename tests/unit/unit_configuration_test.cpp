@@ -9,10 +9,11 @@ namespace ewf {
 namespace {
 
 class UNIT_CONFIGURATION : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
-        test::write_file_atomically(std::string(configuration_file_location()),
-                                    test::test_configuration_json(EWF_BINARY_DIR "/logs/unit/application.log"));
+        test::write_file_atomically(
+            std::string(configuration_file_location()),
+            test::test_configuration_json(EWF_BINARY_DIR "/logs/unit/application.log"));
     }
 };
 

@@ -27,7 +27,9 @@ std::size_t count(const std::string& text, const std::string& part) {
     return n;
 }
 
-std::string marker(const char* name) { return std::string(name) + "-" + std::to_string(::getpid()); }
+std::string marker(const char* name) {
+    return std::string(name) + "-" + std::to_string(::getpid());
+}
 
 TEST(ZemLoggerTest, EachAdmittedMessageReachesAllThreeOutputsColoured) {
     std::string unique = marker("three-outputs");
@@ -48,12 +50,13 @@ TEST(ZemLoggerTest, LevelsFilterEveryWriter) {
         bool written;
     };
     const row rows[] = {
-        {"info", log_priority::debug, false},   {"info", log_priority::information, true},
-        {"error", log_priority::warning, false}, {"error", log_priority::critical, true},
+        {"info", log_priority::debug, false},     {"info", log_priority::information, true},
+        {"error", log_priority::warning, false},  {"error", log_priority::critical, true},
         {"error", log_priority::emergency, true}, {"debug", log_priority::debug, true},
     };
     for (const row& r : rows) {
-        std::string unique = marker("level") + "-" + r.level + "-" + std::to_string(static_cast<int>(r.priority));
+        std::string unique =
+            marker("level") + "-" + r.level + "-" + std::to_string(static_cast<int>(r.priority));
         ::testing::internal::CaptureStderr();
         ZEM_LOGGER logger = ZEM_LOGGER::make_from_class("X");
         logger.set_level(r.level);
@@ -62,17 +65,19 @@ TEST(ZemLoggerTest, LevelsFilterEveryWriter) {
         std::size_t expected = r.written ? 1 : 0;
         EXPECT_EQ(count(err, unique), expected) << unique;
         EXPECT_EQ(count(read_file("system.log"), unique), expected) << unique;
-        EXPECT_EQ(count(read_file(APP_CONFIGURATION::app_instance().log_file_path()), unique), expected) << unique;
+        EXPECT_EQ(count(read_file(APP_CONFIGURATION::app_instance().log_file_path()), unique), expected)
+            << unique;
     }
 }
 
 TEST(ZemLoggerTest, ColoursByPriority) {
     const std::pair<log_priority, int> rows[] = {
-        {log_priority::emergency, 30}, {log_priority::alert, 31},       {log_priority::critical, 31},
-        {log_priority::error, 31},     {log_priority::warning, 31},     {log_priority::notice, 30},
+        {log_priority::emergency, 30},   {log_priority::alert, 31},   {log_priority::critical, 31},
+        {log_priority::error, 31},       {log_priority::warning, 31}, {log_priority::notice, 30},
         {log_priority::information, 32}, {log_priority::debug, 30},
     };
-    for (const auto& [priority, colour] : rows) EXPECT_EQ(ZEM_LOGGER::colorized(priority, "m").foreground_color(), colour);
+    for (const auto& [priority, colour] : rows)
+        EXPECT_EQ(ZEM_LOGGER::colorized(priority, "m").foreground_color(), colour);
 }
 
 TEST(ZemLoggerTest, MessageEndingInALineEndLeavesTheResetOnALineOfItsOwn) {

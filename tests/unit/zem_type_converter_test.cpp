@@ -12,11 +12,15 @@
 namespace ewf {
 namespace {
 
-FIELD_VALUE json(const std::string& text) { return JSON_PARSER::parse(text).take_root(); }
+FIELD_VALUE json(const std::string& text) {
+    return JSON_PARSER::parse(text).take_root();
+}
 
 const ZEM_TYPE_CONVERTER converter;
 
-std::string api(const DATE_TIME& value) { return JSON_UTIL().date_time_to_api_export(value); }
+std::string api(const DATE_TIME& value) {
+    return JSON_UTIL().date_time_to_api_export(value);
+}
 
 TEST(ZemTypeConverterTest, Integers) {
     EXPECT_EQ(converter.force_as_integer_64(json("\"15\"")), 15);
@@ -32,7 +36,8 @@ TEST(ZemTypeConverterTest, NaturalsAndTheirReport) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(converter.force_as_natural_64(std::int32_t{-3}), 0u);
     EXPECT_EQ(converter.force_as_natural_64(std::int32_t{12}), 12u);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\nforce_as_natural_64:-3 res:0\nforce_as_natural_64:12 res:12");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "\nforce_as_natural_64:-3 res:0\nforce_as_natural_64:12 res:12");
     EXPECT_EQ(converter.force_as_natural_64(json("-1")), 18446744073709551615u);
     EXPECT_EQ(converter.force_as_natural_64(std::int64_t{-5}), 0u);
 }
@@ -51,7 +56,8 @@ TEST(ZemTypeConverterTest, Texts) {
     EXPECT_EQ(converter.force_as_string(json(R"("a\"\u00e9")")), "a\"\xC3\xA9");
     EXPECT_EQ(converter.force_as_string(std::int32_t{7}), "7");
     // Wide text keeps every character, beyond 8 bits included.
-    EXPECT_EQ(converter.force_as_string(WIDE_TEXT{"\xE2\x82\xAC \xF0\x9F\x98\x80"}), "\xE2\x82\xAC \xF0\x9F\x98\x80");
+    EXPECT_EQ(converter.force_as_string(WIDE_TEXT{"\xE2\x82\xAC \xF0\x9F\x98\x80"}),
+              "\xE2\x82\xAC \xF0\x9F\x98\x80");
     // A tax number is a text.
     EXPECT_EQ(converter.force_as_string(RUT::make_from_string_8("12345678-9")), "12345678-9");
 }
@@ -75,22 +81,31 @@ TEST(ZemTypeConverterTest, ValuesNoRuleTakesFailTheirTags) {
     };
     const row rows[] = {
         {"int64 of 1.5", [] { converter.force_as_integer_64(json("1.5")); }, "is_integer_64"},
-        {"int64 of a date", [] { converter.force_as_integer_64(DATE(2020, 1, 1)); }, "couldnt_transform_type_to_result"},
+        {"int64 of a date", [] { converter.force_as_integer_64(DATE(2020, 1, 1)); },
+         "couldnt_transform_type_to_result"},
         {"int64 of text", [] { converter.force_as_integer_64(std::string("12a")); }, "is_integer_64"},
         {"int32 of a real", [] { converter.force_as_integer_32(1.5); }, "couldnt_transform_type_to_result"},
         {"int32 of text", [] { converter.force_as_integer_32(json("\"x\"")); }, "is_integer"},
         {"natural of a real number", [] { converter.force_as_natural_64(json("1.5")); }, "not_implemented"},
         {"natural of text", [] { converter.force_as_natural_64(std::string("1")); }, "not_implemented_case"},
-        {"real of text", [] { converter.force_as_real(std::string("1.5")); }, "couldnt_transform_type_to_real"},
+        {"real of text", [] { converter.force_as_real(std::string("1.5")); },
+         "couldnt_transform_type_to_real"},
         {"real of a JSON text", [] { converter.force_as_real(json("\"1,5\"")); }, "is_real"},
-        {"string of int64", [] { converter.force_as_string(std::int64_t{7}); }, "couldnt_transform_type_to_result"},
-        {"string of a JSON number", [] { converter.force_as_string(json("7")); }, "couldnt_transform_type_to_result"},
-        {"date-time of a date text", [] { converter.force_as_date_time(json("\"2019-03-05\"")); }, "date_time_valid"},
-        {"date-time of a real", [] { converter.force_as_date_time(json("1.5")); }, "couldnt_transform_type_to_date_time"},
-        {"date-time of a date", [] { converter.force_as_date_time(DATE(2020, 1, 1)); }, "couldnt_transform_type_to_date_time"},
-        {"date of a number", [] { converter.force_as_date(json("7")); }, "couldnt_transform_type_to_date_time"},
+        {"string of int64", [] { converter.force_as_string(std::int64_t{7}); },
+         "couldnt_transform_type_to_result"},
+        {"string of a JSON number", [] { converter.force_as_string(json("7")); },
+         "couldnt_transform_type_to_result"},
+        {"date-time of a date text", [] { converter.force_as_date_time(json("\"2019-03-05\"")); },
+         "date_time_valid"},
+        {"date-time of a real", [] { converter.force_as_date_time(json("1.5")); },
+         "couldnt_transform_type_to_date_time"},
+        {"date-time of a date", [] { converter.force_as_date_time(DATE(2020, 1, 1)); },
+         "couldnt_transform_type_to_date_time"},
+        {"date of a number", [] { converter.force_as_date(json("7")); },
+         "couldnt_transform_type_to_date_time"},
         {"watt of a negative", [] { converter.force_as_watt(json("-1")); }, "valid_value (v)"},
-        {"literal of JSON", [] { converter.from_value_to_db_field_string(json("{}")); }, "unimplemented_type_conversion"},
+        {"literal of JSON", [] { converter.from_value_to_db_field_string(json("{}")); },
+         "unimplemented_type_conversion"},
         {"literal with NUL", [] { converter.from_value_to_db_field_string(std::string("a\0b", 3)); },
          "sql_text_without_nul_character"},
     };
@@ -119,7 +134,8 @@ TEST(ZemTypeConverterTest, SqlLiterals) {
         {RUT::make_from_string_8("O'345678-9"), "'O''345678-9'"},
         {RUT(), "''"},
     };
-    for (const auto& [value, literal] : rows) EXPECT_EQ(converter.from_value_to_db_field_string(value), literal);
+    for (const auto& [value, literal] : rows)
+        EXPECT_EQ(converter.from_value_to_db_field_string(value), literal);
     EXPECT_EQ(converter.from_value_to_db_field_string(std::int64_t{42}, true), "DEFAULT");
     EXPECT_EQ(converter.from_value_to_db_field_string(json("{}"), true), "DEFAULT");
 }

@@ -55,11 +55,12 @@ TEST(ZemUtilTest, NeverBothIsFalseOnlyForTwoTrues) {
 TEST(ZemUtilTest, MatchRegexWithTheRelationshipPathPattern) {
     const std::string pattern = R"(^\/[a-z_0-9]+\/[a-z_0-9]+\/.*)";
     const std::pair<std::string, bool> rows[] = {
-        {"/company/3/branch", true}, {"/COMPANY/3/branch", true}, {"/a/b/", true},
-        {"/company/3", false},       {"company/3/branch", false}, {"", false},
+        {"/company/3/branch", true}, {"/COMPANY/3/branch", true},   {"/a/b/", true},
+        {"/company/3", false},       {"company/3/branch", false},   {"", false},
         {"//3/branch", false},       {"/company/3/branch/7", true},
     };
-    for (const auto& [text, expected] : rows) EXPECT_EQ(ZEM_UTIL::match_regex(text, pattern), expected) << text;
+    for (const auto& [text, expected] : rows)
+        EXPECT_EQ(ZEM_UTIL::match_regex(text, pattern), expected) << text;
 }
 
 TEST(ZemUtilTest, MatchRegexWithAPatternThatDoesNotCompile) {
