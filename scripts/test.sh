@@ -9,8 +9,9 @@ source "$EWF_ROOT/scripts/lib/test_stack.sh"
 
 [ "$(id -u)" = 0 ] || die "run as root (packages, and PostgreSQL runs as the postgres user)"
 install_packages
-log "checking include layers"
+log "checking include layers and formatting"
 bash "$EWF_ROOT/scripts/check_layers.sh"
+bash "$EWF_ROOT/scripts/check_format.sh"
 
 # Test builds read their configuration from the build tree, never from /etc.
 build_for_tests() {
@@ -36,6 +37,6 @@ export EWF_ROOT
 status=0
 for dir in build-test build-asan; do
   log "running tests of $dir"
-  ctest --test-dir "$EWF_ROOT/$dir" --output-on-failure -j "$(nproc)" || status=1
+  ctest --test-dir "$EWF_ROOT/$dir" --no-tests=error --output-on-failure -j "$(nproc)" || status=1
 done
 exit $status

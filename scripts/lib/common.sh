@@ -9,7 +9,7 @@ die() { printf 'error: %s\n' "$*" >&2; exit 1; }
 
 # Debian packages for building, serving and testing.
 EWF_PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang-format
   libfcgi-dev libfcgi-bin spawn-fcgi
   unixodbc unixodbc-dev odbc-postgresql
   postgresql-15 postgresql-client-15

@@ -8,9 +8,9 @@
 namespace ewf::test {
 namespace {
 
-using ODBC_CHANGE_PGTEST = ODBC_PG_TEST;
+using OdbcChangeTest = ODBC_PG_TEST;
 
-TEST_F(ODBC_CHANGE_PGTEST, modify_reports_the_affected_rows_and_matching_nothing_is_success) {
+TEST_F(OdbcChangeTest, ModifyReportsTheAffectedRowsAndMatchingNothingIsSuccess) {
     ODBC_CHANGE change;
     EXPECT_TRUE(change.status().is_ok());
     EXPECT_TRUE(change.is_affected_row_count_supported());
@@ -37,7 +37,7 @@ TEST_F(ODBC_CHANGE_PGTEST, modify_reports_the_affected_rows_and_matching_nothing
     }
 }
 
-TEST_F(ODBC_CHANGE_PGTEST, a_new_change_is_ok_before_sending_exactly_while_its_session_is_connected) {
+TEST_F(OdbcChangeTest, ANewChangeIsOkBeforeSendingExactlyWhileItsSessionIsConnected) {
     ODBC_CHANGE failed;
     failed.modify("DELETE FROM odbc_no_such_table");
     ASSERT_FALSE(failed.status().is_ok());
@@ -52,7 +52,7 @@ TEST_F(ODBC_CHANGE_PGTEST, a_new_change_is_ok_before_sending_exactly_while_its_s
     EXPECT_TRUE(unsent.status().is_ok()) << unsent.status().error_message();
 }
 
-TEST_F(ODBC_CHANGE_PGTEST, a_failed_modify_reports_no_affected_rows) {
+TEST_F(OdbcChangeTest, AFailedModifyReportsNoAffectedRows) {
     ODBC_CHANGE change;
     change.modify("CREATE TEMP TABLE odbc_failed (n integer PRIMARY KEY)");
     change.modify("INSERT INTO odbc_failed VALUES (1), (2)");
@@ -65,7 +65,7 @@ TEST_F(ODBC_CHANGE_PGTEST, a_failed_modify_reports_no_affected_rows) {
     EXPECT_TRUE(change.status().is_ok()) << change.status().error_message();
 }
 
-TEST_F(ODBC_CHANGE_PGTEST, a_statement_that_succeeds_with_information_is_ok_and_carries_the_warning) {
+TEST_F(OdbcChangeTest, AStatementThatSucceedsWithInformationIsOkAndCarriesTheWarning) {
     const struct {
         const char* statement;
         const char* warning;

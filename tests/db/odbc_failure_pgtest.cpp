@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::string_literals;
 
-using ODBC_FAILURE_PGTEST = ODBC_PG_TEST;
+using OdbcFailureTest = ODBC_PG_TEST;
 
 enum class trace_source { none, session, object };
 
@@ -40,7 +40,7 @@ ODBC_STATUS send_modify(std::string_view text, trace_source source, ODBC_SESSION
 
 const SENDER senders[] = {{"query", send_query}, {"modify", send_modify}};
 
-TEST_F(ODBC_FAILURE_PGTEST, a_rejected_statement_sets_the_status_and_the_trace_writes_its_message) {
+TEST_F(OdbcFailureTest, ARejectedStatementSetsTheStatusAndTheTraceWritesItsMessage) {
     const struct {
         trace_source source;
         bool written;
@@ -63,7 +63,7 @@ TEST_F(ODBC_FAILURE_PGTEST, a_rejected_statement_sets_the_status_and_the_trace_w
     }
 }
 
-TEST_F(ODBC_FAILURE_PGTEST, the_next_statement_of_an_object_starts_from_a_clean_status) {
+TEST_F(OdbcFailureTest, TheNextStatementOfAnObjectStartsFromACleanStatus) {
     ODBC_SELECTION selection;
     selection.query("SELECT * FROM odbc_no_such_table");
     ASSERT_FALSE(selection.status().is_ok());
@@ -81,7 +81,7 @@ TEST_F(ODBC_FAILURE_PGTEST, the_next_statement_of_an_object_starts_from_a_clean_
     EXPECT_EQ(change.status().error_code(), -1);
 }
 
-TEST_F(ODBC_FAILURE_PGTEST, texts_that_cannot_be_sent_whole_are_refused_before_sending) {
+TEST_F(OdbcFailureTest, TextsThatCannotBeSentWholeAreRefusedBeforeSending) {
     const struct {
         std::string text;
         std::string message;
@@ -103,7 +103,7 @@ TEST_F(ODBC_FAILURE_PGTEST, texts_that_cannot_be_sent_whole_are_refused_before_s
     }
 }
 
-TEST_F(ODBC_FAILURE_PGTEST, statements_on_a_disconnected_session_fail_without_reaching_the_driver) {
+TEST_F(OdbcFailureTest, StatementsOnADisconnectedSessionFailWithoutReachingTheDriver) {
     control().disconnect();
     for (const SENDER& sender : senders) {
         const ODBC_STATUS status = sender.send("SELECT 1", trace_source::none, control());

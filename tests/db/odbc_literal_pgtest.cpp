@@ -8,7 +8,7 @@
 namespace ewf::test {
 namespace {
 
-using ODBC_LITERAL_PGTEST = ODBC_PG_TEST;
+using OdbcLiteralTest = ODBC_PG_TEST;
 
 // Texts that would change meaning if any layer between us and the server rewrote them:
 // backslash escapes, ODBC escape clauses, parameter markers, comments, dollar quoting.
@@ -36,7 +36,7 @@ const std::string hostile_texts[] = {
     "",
 };
 
-TEST_F(ODBC_LITERAL_PGTEST, hostile_texts_come_back_unchanged_from_literals) {
+TEST_F(OdbcLiteralTest, HostileTextsComeBackUnchangedFromLiterals) {
     run("CREATE TEMP TABLE odbc_literal (id integer, content text)");
     ODBC_CHANGE change;
     int id = 0;

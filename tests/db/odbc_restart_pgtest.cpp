@@ -13,7 +13,7 @@
 namespace ewf::test {
 namespace {
 
-class ODBC_RESTART_PGTEST : public ::testing::Test {
+class OdbcRestartTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (odbc_test_variable("EWF_TEST_DSN").empty()) GTEST_SKIP() << "EWF_TEST_DSN is not set";
@@ -61,7 +61,7 @@ class ODBC_RESTART_PGTEST : public ::testing::Test {
     std::unique_ptr<ODBC_APPLICATION> application_;
 };
 
-TEST_F(ODBC_RESTART_PGTEST, after_a_restart_connect_drops_dead_pooled_connections_and_connects_anew) {
+TEST_F(OdbcRestartTest, AfterARestartConnectDropsDeadPooledConnectionsAndConnectsAnew) {
     for (const int pooled : {1, 3}) {
         SCOPED_TRACE(std::to_string(pooled) + " pooled connections");
         fill_pool(pooled);
@@ -75,7 +75,7 @@ TEST_F(ODBC_RESTART_PGTEST, after_a_restart_connect_drops_dead_pooled_connection
     }
 }
 
-TEST_F(ODBC_RESTART_PGTEST, a_session_whose_server_went_away_breaks_and_its_connection_is_not_reused) {
+TEST_F(OdbcRestartTest, ASessionWhoseServerWentAwayBreaksAndItsConnectionIsNotReused) {
     application_->set_base();
     ODBC_SESSION_CONTROL control;
     control.connect();

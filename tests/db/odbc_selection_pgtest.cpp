@@ -8,7 +8,7 @@
 namespace ewf::test {
 namespace {
 
-using ODBC_SELECTION_PGTEST = ODBC_PG_TEST;
+using OdbcSelectionTest = ODBC_PG_TEST;
 
 std::string repeated(std::string_view piece, int times) {
     std::string text;
@@ -16,7 +16,7 @@ std::string repeated(std::string_view piece, int times) {
     return text;
 }
 
-TEST_F(ODBC_SELECTION_PGTEST, load_result_starts_once_and_executes_per_row) {
+TEST_F(OdbcSelectionTest, LoadResultStartsOnceAndExecutesPerRow) {
     run("CREATE TEMP TABLE odbc_rows (id integer, label text, amount double precision, day date)");
     run("INSERT INTO odbc_rows VALUES (1, 'one', 1.5, DATE '2019-01-31'), (2, NULL, NULL, NULL),"
         " (3, 'thr\xC3\xA9\xF0\x9F\x98\x80', -2.25, DATE '2020-02-29')");
@@ -54,7 +54,7 @@ TEST_F(ODBC_SELECTION_PGTEST, load_result_starts_once_and_executes_per_row) {
     EXPECT_TRUE(selection.cursor()->is_empty());
 }
 
-TEST_F(ODBC_SELECTION_PGTEST, a_query_without_rows_starts_once_and_never_executes) {
+TEST_F(OdbcSelectionTest, AQueryWithoutRowsStartsOnceAndNeverExecutes) {
     run("CREATE TEMP TABLE odbc_empty (n integer)");
     const char* queries[] = {
         "SELECT 1 AS n WHERE false", "SELECT n FROM odbc_empty",
@@ -82,7 +82,7 @@ TEST_F(ODBC_SELECTION_PGTEST, a_query_without_rows_starts_once_and_never_execute
     run("DROP TABLE odbc_empty");
 }
 
-TEST_F(ODBC_SELECTION_PGTEST, columns_come_back_as_the_value_kind_of_their_sql_type) {
+TEST_F(OdbcSelectionTest, ColumnsComeBackAsTheValueKindOfTheirSqlType) {
     // Longer than one piece of SQLGetData, with surrogate pairs at odd positions so that piece
     // boundaries fall inside a pair.
     const std::string long_text = "x" + repeated("\xF0\x9F\x98\x80", 5000);
@@ -125,7 +125,7 @@ TEST_F(ODBC_SELECTION_PGTEST, columns_come_back_as_the_value_kind_of_their_sql_t
     }
 }
 
-TEST_F(ODBC_SELECTION_PGTEST, columns_without_a_name_and_repeated_names_are_kept_by_position) {
+TEST_F(OdbcSelectionTest, ColumnsWithoutANameAndRepeatedNamesAreKeptByPosition) {
     const std::vector<ODBC_ROW> rows = rows_of("SELECT 1 AS \"n\xC3\xA4me\", 2 AS \"n\xC3\xA4me\", 3");
     ASSERT_EQ(rows.size(), 1U);
     ASSERT_EQ(rows.front().column_count(), 3);
@@ -136,7 +136,7 @@ TEST_F(ODBC_SELECTION_PGTEST, columns_without_a_name_and_repeated_names_are_kept
     EXPECT_EQ(rows.front().column_name(3), "?column?");
 }
 
-TEST_F(ODBC_SELECTION_PGTEST, terminate_closes_the_statement_and_the_selection_can_query_again) {
+TEST_F(OdbcSelectionTest, TerminateClosesTheStatementAndTheSelectionCanQueryAgain) {
     ODBC_SELECTION selection;
     ODBC_ROW_COLLECTOR collector(selection);
     selection.set_action(collector);

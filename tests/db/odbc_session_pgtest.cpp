@@ -14,7 +14,7 @@
 namespace ewf::test {
 namespace {
 
-using ODBC_SESSION_PGTEST = ODBC_PG_TEST;
+using OdbcSessionTest = ODBC_PG_TEST;
 
 // The server process behind the current session.
 std::int32_t current_backend() {
@@ -28,7 +28,7 @@ std::int32_t current_backend() {
     return std::get<std::int32_t>(collector.rows.front().value(1).value());
 }
 
-TEST_F(ODBC_SESSION_PGTEST, connects_disconnects_and_reconnects_through_one_control) {
+TEST_F(OdbcSessionTest, ConnectsDisconnectsAndReconnectsThroughOneControl) {
     EXPECT_TRUE(control().is_connected());
     EXPECT_EQ(scalar("SELECT 1"), ODBC_VALUE(std::int32_t{1}));
 
@@ -43,7 +43,7 @@ TEST_F(ODBC_SESSION_PGTEST, connects_disconnects_and_reconnects_through_one_cont
     EXPECT_EQ(scalar("SELECT 2"), ODBC_VALUE(std::int32_t{2}));
 }
 
-TEST_F(ODBC_SESSION_PGTEST, operations_outside_their_state_violate_preconditions) {
+TEST_F(OdbcSessionTest, OperationsOutsideTheirStateViolatePreconditions) {
     ODBC_SELECTION selection;
     const struct {
         const char* tag;
@@ -64,7 +64,7 @@ TEST_F(ODBC_SESSION_PGTEST, operations_outside_their_state_violate_preconditions
     for (const auto& c : cases) EXPECT_EQ(violated_tag(c.action), c.tag);
 }
 
-TEST_F(ODBC_SESSION_PGTEST, a_refused_log_in_leaves_the_session_disconnected_and_never_shows_the_password) {
+TEST_F(OdbcSessionTest, ARefusedLogInLeavesTheSessionDisconnectedAndNeverShowsThePassword) {
     control().disconnect();
     const std::string password = "wrong-Pa55word-never-shown";
     ODBC_APPLICATION refused;
@@ -85,7 +85,7 @@ TEST_F(ODBC_SESSION_PGTEST, a_refused_log_in_leaves_the_session_disconnected_and
     EXPECT_EQ(written.find(password), std::string::npos);
 }
 
-TEST_F(ODBC_SESSION_PGTEST, set_base_makes_a_new_current_session_with_its_own_status_and_settings) {
+TEST_F(OdbcSessionTest, SetBaseMakesANewCurrentSessionWithItsOwnStatusAndSettings) {
     control().set_trace(true);
     ODBC_SELECTION made_before;
 
@@ -105,7 +105,7 @@ TEST_F(ODBC_SESSION_PGTEST, set_base_makes_a_new_current_session_with_its_own_st
     EXPECT_EQ(made_after.status().error_message(), "the session is not connected");
 }
 
-TEST_F(ODBC_SESSION_PGTEST, every_connect_turns_standard_conforming_strings_on_even_on_a_reused_connection) {
+TEST_F(OdbcSessionTest, EveryConnectTurnsStandardConformingStringsOnEvenOnAReusedConnection) {
     run("SET standard_conforming_strings TO off");
     ASSERT_EQ(scalar("SHOW standard_conforming_strings"), ODBC_VALUE(ODBC_TEXT{"off"}));
     control().disconnect();
@@ -114,7 +114,7 @@ TEST_F(ODBC_SESSION_PGTEST, every_connect_turns_standard_conforming_strings_on_e
     EXPECT_EQ(scalar("SHOW standard_conforming_strings"), ODBC_VALUE(ODBC_TEXT{"on"}));
 }
 
-TEST_F(ODBC_SESSION_PGTEST, disconnect_commits_and_closes_the_open_statements) {
+TEST_F(OdbcSessionTest, DisconnectCommitsAndClosesTheOpenStatements) {
     const std::string table = "test.odbc_commit_" + std::to_string(current_backend());
     run("DROP TABLE IF EXISTS " + table);
     run("CREATE TABLE " + table + " (n integer)");
@@ -142,7 +142,7 @@ TEST_F(ODBC_SESSION_PGTEST, disconnect_commits_and_closes_the_open_statements) {
     run("DROP TABLE " + table);
 }
 
-TEST(ODBC_POOLING_PGTEST, pooled_sessions_reuse_the_server_session_and_unpooled_ones_do_not) {
+TEST(OdbcPoolingTest, PooledSessionsReuseTheServerSessionAndUnpooledOnesDoNot) {
     if (odbc_test_variable("EWF_TEST_DSN").empty()) GTEST_SKIP() << "EWF_TEST_DSN is not set";
     const struct {
         ODBC_CONNECTION_POOLING pooling;

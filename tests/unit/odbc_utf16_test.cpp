@@ -13,7 +13,7 @@ struct WELL_FORMED {
     std::u16string utf16;
 };
 
-TEST(ODBC_UTF16, converts_well_formed_text_both_ways) {
+TEST(OdbcUtf16Test, ConvertsWellFormedTextBothWays) {
     const WELL_FORMED cases[] = {
         {"empty", "", u""},
         {"ascii", "abc", u"abc"},
@@ -40,7 +40,7 @@ TEST(ODBC_UTF16, converts_well_formed_text_both_ways) {
     }
 }
 
-TEST(ODBC_UTF16, refuses_ill_formed_utf8) {
+TEST(OdbcUtf16Test, RefusesIllFormedUtf8) {
     const struct {
         const char* name;
         std::string bytes;
@@ -64,7 +64,7 @@ TEST(ODBC_UTF16, refuses_ill_formed_utf8) {
     for (const auto& c : cases) EXPECT_EQ(ODBC_UTF16::from_utf8(c.bytes), std::nullopt) << c.name;
 }
 
-TEST(ODBC_UTF16, replaces_unpaired_surrogates) {
+TEST(OdbcUtf16Test, ReplacesUnpairedSurrogates) {
     const std::string replacement = "\xEF\xBF\xBD";
     const struct {
         const char* name;

@@ -19,9 +19,9 @@ std::ostream& operator<<(std::ostream& out, const MATCH_CASE& c) {
     return out << '"' << c.pattern << "\" on \"" << c.text << "\" -> " << std::boolalpha << c.expected;
 }
 
-class REGEX_MATCH_TEST : public testing::TestWithParam<MATCH_CASE> {};
+class RegexMatchTest : public testing::TestWithParam<MATCH_CASE> {};
 
-TEST_P(REGEX_MATCH_TEST, matches) {
+TEST_P(RegexMatchTest, Matches) {
     const MATCH_CASE& c = GetParam();
     const REGEX_MATCHER matcher(c.pattern);
     ASSERT_TRUE(matcher.is_compiled());
@@ -30,7 +30,7 @@ TEST_P(REGEX_MATCH_TEST, matches) {
 
 // Resource paths of the shape the service routes on.
 INSTANTIATE_TEST_SUITE_P(
-    route_paths, REGEX_MATCH_TEST,
+    RoutePaths, RegexMatchTest,
     testing::Values(MATCH_CASE{R"(^\/[a-z_0-9]+\/[a-z_0-9]+\/.*)", "/company/3/branch", true},
                     MATCH_CASE{R"(^\/[a-z_0-9]+\/[a-z_0-9]+\/.*)", "/COMPANY/3/branch", true},
                     MATCH_CASE{R"(^\/[a-z_0-9]+\/[a-z_0-9]+\/.*)", "/a/b/", true},
@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MATCH_CASE{R"(^\/[a-z_0-9]+\/[a-z_0-9]+\/.*)", "company/3/branch", false},
                     MATCH_CASE{R"(^\/[a-z_0-9]+\/[a-z_0-9]+\/.*)", "//3/branch", false}));
 
-INSTANTIATE_TEST_SUITE_P(anchors, REGEX_MATCH_TEST,
+INSTANTIATE_TEST_SUITE_P(Anchors, RegexMatchTest,
                          testing::Values(MATCH_CASE{"^abc$", "abc", true}, MATCH_CASE{"^abc$", "abcd", false},
                                          MATCH_CASE{"^abc$", "xabc", false}, MATCH_CASE{"^abc", "abcd", true},
                                          MATCH_CASE{"^abc", "xabc", false}, MATCH_CASE{"abc$", "xabc", true},
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(anchors, REGEX_MATCH_TEST,
                                          MATCH_CASE{"^(a|b)$", "ab", false}));
 
 INSTANTIATE_TEST_SUITE_P(
-    operators, REGEX_MATCH_TEST,
+    Operators, RegexMatchTest,
     testing::Values(MATCH_CASE{"^a|b$", "a", true}, MATCH_CASE{"^cat|dog|bird$", "dog", true},
                     MATCH_CASE{"^cat|dog|bird$", "cow", false}, MATCH_CASE{"^colou?r$", "color", true},
                     MATCH_CASE{"^colou?r$", "colour", true}, MATCH_CASE{"^colou?r$", "colouur", false},
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MATCH_CASE{"^(a?b?)*c$", "abbac", true}));
 
 INSTANTIATE_TEST_SUITE_P(
-    classes_and_dot, REGEX_MATCH_TEST,
+    ClassesAndDot, RegexMatchTest,
     testing::Values(MATCH_CASE{"^[a-c]+$", "abcab", true}, MATCH_CASE{"^[a-c]+$", "abd", false},
                     MATCH_CASE{"^[^x]$", "y", true}, MATCH_CASE{"^[^x]$", "x", false},
                     MATCH_CASE{"^[^x]$", "X", false}, MATCH_CASE{"^[A-Z]$", "q", true},
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MATCH_CASE{"^[\\t ]+$", " \t ", true}));
 
 INSTANTIATE_TEST_SUITE_P(
-    escapes, REGEX_MATCH_TEST,
+    Escapes, RegexMatchTest,
     testing::Values(MATCH_CASE{"^a\\.b$", "a.b", true}, MATCH_CASE{"^a\\.b$", "axb", false},
                     MATCH_CASE{"^a\\*$", "a*", true}, MATCH_CASE{"^a\\*$", "aa", false},
                     MATCH_CASE{"^\\[x\\]$", "[x]", true}, MATCH_CASE{"^\\(x\\)$", "(x)", true},
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // ...but after an escaped backslash it anchors again.
                     MATCH_CASE{"a\\\\$", "a\\", true}, MATCH_CASE{"a\\\\$", "a\\b", false}));
 
-INSTANTIATE_TEST_SUITE_P(case_folding, REGEX_MATCH_TEST,
+INSTANTIATE_TEST_SUITE_P(CaseFolding, RegexMatchTest,
                          testing::Values(MATCH_CASE{"^Hello$", "hELLO", true},
                                          MATCH_CASE{"^[a-f]+$", "CaFe", true},
                                          MATCH_CASE{"^[^a-z]$", "Q", false}, MATCH_CASE{"^[_]$", "_", true},
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(case_folding, REGEX_MATCH_TEST,
                                          MATCH_CASE{"^\\[$", "{", false}, MATCH_CASE{"^@$", "`", false}));
 
 // Without "^" starts are only tried at characters of the text, so an empty text needs "^".
-INSTANTIATE_TEST_SUITE_P(empty_text, REGEX_MATCH_TEST,
+INSTANTIATE_TEST_SUITE_P(EmptyText, RegexMatchTest,
                          testing::Values(MATCH_CASE{"a*", "", false}, MATCH_CASE{"a*$", "", false},
                                          MATCH_CASE{"$", "", false}, MATCH_CASE{"", "", false},
                                          MATCH_CASE{"", "x", true}, MATCH_CASE{"^", "", true},
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(empty_text, REGEX_MATCH_TEST,
                                          MATCH_CASE{"^a+$", "", false}));
 
 INSTANTIATE_TEST_SUITE_P(
-    utf8, REGEX_MATCH_TEST,
+    Utf8, RegexMatchTest,
     testing::Values(MATCH_CASE{"^.$", "é", true}, MATCH_CASE{"^.$", "😀", true},
                     MATCH_CASE{"^..$", "é", false}, MATCH_CASE{"^[^a]$", "€", true},
                     MATCH_CASE{"^[à-ÿ]+$", "éü", true}, MATCH_CASE{"^[à-ÿ]+$", "ée", false},
@@ -133,9 +133,9 @@ std::ostream& operator<<(std::ostream& out, const COMPILE_CASE& c) {
     return out << '"' << c.pattern << "\" compiles: " << std::boolalpha << c.compiles;
 }
 
-class REGEX_COMPILE_TEST : public testing::TestWithParam<COMPILE_CASE> {};
+class RegexCompileTest : public testing::TestWithParam<COMPILE_CASE> {};
 
-TEST_P(REGEX_COMPILE_TEST, reports_compilation_and_refuses_every_text_when_broken) {
+TEST_P(RegexCompileTest, ReportsCompilationAndRefusesEveryTextWhenBroken) {
     const COMPILE_CASE& c = GetParam();
     const REGEX_MATCHER matcher(c.pattern);
     EXPECT_EQ(matcher.is_compiled(), c.compiles);
@@ -147,7 +147,7 @@ TEST_P(REGEX_COMPILE_TEST, reports_compilation_and_refuses_every_text_when_broke
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    syntax, REGEX_COMPILE_TEST,
+    Syntax, RegexCompileTest,
     testing::Values(COMPILE_CASE{"[a", false}, COMPILE_CASE{"^[a-z_0-9", false}, COMPILE_CASE{"[a\\]", false},
                     COMPILE_CASE{"(a", false}, COMPILE_CASE{"((a)", false}, COMPILE_CASE{"a)", false},
                     COMPILE_CASE{"*a", false}, COMPILE_CASE{"^*a", false}, COMPILE_CASE{"+", false},
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                     COMPILE_CASE{"$", true}, COMPILE_CASE{"^$", true}, COMPILE_CASE{"\\$", true},
                     COMPILE_CASE{"[\\]\\-]", true}));
 
-TEST(REGEX_MATCHER_STATE, is_inert_until_compiled_and_recompiling_replaces_the_pattern) {
+TEST(RegexMatcherState, IsInertUntilCompiledAndRecompilingReplacesThePattern) {
     REGEX_MATCHER matcher;
     EXPECT_FALSE(matcher.is_compiled());
     EXPECT_FALSE(matcher.matches("anything"));
@@ -181,7 +181,7 @@ TEST(REGEX_MATCHER_STATE, is_inert_until_compiled_and_recompiling_replaces_the_p
     EXPECT_TRUE(matcher.matches("ab"));
 }
 
-TEST(REGEX_MATCHER_LIMITS, group_nesting_is_capped) {
+TEST(RegexMatcherLimits, GroupNestingIsCapped) {
     auto nested = [](std::size_t depth) {
         return "^" + std::string(depth, '(') + "a" + std::string(depth, ')') + "$";
     };
@@ -193,7 +193,7 @@ TEST(REGEX_MATCHER_LIMITS, group_nesting_is_capped) {
     EXPECT_FALSE(REGEX_MATCHER(std::string(1'000'000, '(')).is_compiled());
 }
 
-TEST(REGEX_MATCHER_LIMITS, long_texts_run_without_recursion_or_backtracking) {
+TEST(RegexMatcherLimits, LongTextsRunWithoutRecursionOrBacktracking) {
     const std::string many_a(1'000'000, 'a');
     EXPECT_TRUE(REGEX_MATCHER("^(a|b)*x$").matches(many_a + "x"));
     EXPECT_FALSE(REGEX_MATCHER("^(a|b)*x$").matches(many_a + "y"));

@@ -121,7 +121,7 @@ class ECHO_EXECUTION : public ewf::WSF_EXECUTION {
     }
 };
 
-TEST(WEB_FCGI_CONNECTOR_TEST, serves_requests_one_after_another_until_accept_fails) {
+TEST(WebFcgiConnectorTest, ServesRequestsOneAfterAnotherUntilAcceptFails) {
     std::string directory_pattern = (fs::temp_directory_path() / "web_fcgi_XXXXXX").string();
     ASSERT_NE(mkdtemp(directory_pattern.data()), nullptr);
     const fs::path directory = directory_pattern;

@@ -24,7 +24,7 @@ void write_file(const fs::path& path, const std::string& text) {
 }
 
 // A working directory holding www/ and, beside it, a secret file that must never be served.
-class WEB_FILE_SYSTEM_HANDLER_TEST : public testing::Test {
+class WebFileSystemHandlerTest : public testing::Test {
   protected:
     void SetUp() override {
         previous = fs::current_path();
@@ -60,7 +60,7 @@ class WEB_FILE_SYSTEM_HANDLER_TEST : public testing::Test {
     ewf::WSF_ROUTER router;
 };
 
-TEST_F(WEB_FILE_SYSTEM_HANDLER_TEST, serves_files_below_www_only) {
+TEST_F(WebFileSystemHandlerTest, ServesFilesBelowWwwOnly) {
     const struct {
         std::string path_info;
         std::string request_uri;  // raw, as the client sent it
@@ -111,14 +111,14 @@ TEST_F(WEB_FILE_SYSTEM_HANDLER_TEST, serves_files_below_www_only) {
     }
 }
 
-TEST_F(WEB_FILE_SYSTEM_HANDLER_TEST, missing_root_serves_nothing) {
+TEST_F(WebFileSystemHandlerTest, MissingRootServesNothing) {
     fs::remove_all("www");
     const ewf::WSF_FILE_SYSTEM_HANDLER files("www");
     EXPECT_EQ(files.resolve("/", "/"), std::nullopt);
     EXPECT_EQ(files.resolve("/secret", "/secret"), std::nullopt);
 }
 
-TEST(WEB_FILE_SYSTEM_CONTENT_TYPE_TEST, follows_extension_case_insensitively) {
+TEST(WebFileSystemContentTypeTest, FollowsExtensionCaseInsensitively) {
     const struct {
         const char* file;
         const char* type;

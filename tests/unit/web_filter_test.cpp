@@ -65,7 +65,7 @@ WSF_REQUEST_METHODS methods(std::initializer_list<const char*> names) {
 
 // ---- chain ---------------------------------------------------------------------------------------
 
-TEST(WEB_FILTER_CHAIN_TEST, append_goes_to_the_end_and_refuses_loops) {
+TEST(WebFilterChainTest, AppendGoesToTheEndAndRefusesLoops) {
     auto first = std::make_shared<ewf::WSF_CORS_FILTER>();
     auto second = std::make_shared<ewf::WSF_CORS_FILTER>();
     auto last = std::make_shared<REACHED_FILTER>();
@@ -85,7 +85,7 @@ TEST(WEB_FILTER_CHAIN_TEST, append_goes_to_the_end_and_refuses_loops) {
               (lines{{"Access-Control-Allow-Origin", "*"}, {"Access-Control-Allow-Origin", "*"}}));
 }
 
-TEST(WEB_FILTER_CHAIN_TEST, cors_filter_adds_allow_origin_then_continues) {
+TEST(WebFilterChainTest, CorsFilterAddsAllowOriginThenContinues) {
     ewf::WSF_CORS_FILTER cors;
     auto next = std::make_shared<REACHED_FILTER>();
     cors.set_next(next);
@@ -97,7 +97,7 @@ TEST(WEB_FILTER_CHAIN_TEST, cors_filter_adds_allow_origin_then_continues) {
     EXPECT_EQ(res.header_lines(), (lines{{"Access-Control-Allow-Origin", "*"}}));
 }
 
-TEST(WEB_FILTER_CHAIN_TEST, routing_filter_dispatches_through_the_router) {
+TEST(WebFilterChainTest, RoutingFilterDispatchesThroughTheRouter) {
     ewf::WSF_ROUTER router;
     router.handle_uri_template("/x/{id}",
                                std::make_shared<ewf::WSF_AGENT_HANDLER>([](WSF_REQUEST& q, WSF_RESPONSE& s) {
@@ -118,7 +118,7 @@ TEST(WEB_FILTER_CHAIN_TEST, routing_filter_dispatches_through_the_router) {
 
 // ---- CORS preflight -------------------------------------------------------------------------------
 
-class WEB_CORS_OPTIONS_FILTER_TEST : public testing::Test {
+class WebCorsOptionsFilterTest : public testing::Test {
   protected:
     void SetUp() override {
         auto noop = std::make_shared<ewf::WSF_AGENT_HANDLER>([](WSF_REQUEST&, WSF_RESPONSE&) {});
@@ -134,7 +134,7 @@ class WEB_CORS_OPTIONS_FILTER_TEST : public testing::Test {
     ewf::WSF_CORS_OPTIONS_FILTER filter{router, [this] { return now; }};
 };
 
-TEST_F(WEB_CORS_OPTIONS_FILTER_TEST, preflight_headers_exact) {
+TEST_F(WebCorsOptionsFilterTest, PreflightHeadersExact) {
     const struct {
         const char* path;
         const char* requested_headers;  // nullptr: not sent
@@ -182,7 +182,7 @@ TEST_F(WEB_CORS_OPTIONS_FILTER_TEST, preflight_headers_exact) {
     }
 }
 
-TEST_F(WEB_CORS_OPTIONS_FILTER_TEST, other_methods_go_on) {
+TEST_F(WebCorsOptionsFilterTest, OtherMethodsGoOn) {
     WSF_REQUEST req = make_request("GET", "/measuring_point/5");
     WSF_STRING_OUTPUT out;
     WSF_RESPONSE res(out);
@@ -194,7 +194,7 @@ TEST_F(WEB_CORS_OPTIONS_FILTER_TEST, other_methods_go_on) {
 // ---- maintenance ----------------------------------------------------------------------------------
 
 // Runs each test in a fresh temporary working directory.
-class WEB_MAINTENANCE_FILTER_TEST : public testing::Test {
+class WebMaintenanceFilterTest : public testing::Test {
   protected:
     void SetUp() override {
         previous = fs::current_path();
@@ -222,13 +222,13 @@ class WEB_MAINTENANCE_FILTER_TEST : public testing::Test {
     WSF_RESPONSE res{out};
 };
 
-TEST_F(WEB_MAINTENANCE_FILTER_TEST, without_marker_the_chain_goes_on) {
+TEST_F(WebMaintenanceFilterTest, WithoutMarkerTheChainGoesOn) {
     run();
     EXPECT_TRUE(next->reached);
     EXPECT_EQ(res.status_code(), 200);
 }
 
-TEST_F(WEB_MAINTENANCE_FILTER_TEST, marker_answers_503_with_its_text_or_the_default) {
+TEST_F(WebMaintenanceFilterTest, MarkerAnswers503WithItsTextOrTheDefault) {
     const std::string fallback = "In maintenance, please come back later ...";
     const struct {
         const char* name;
@@ -259,7 +259,7 @@ TEST_F(WEB_MAINTENANCE_FILTER_TEST, marker_answers_503_with_its_text_or_the_defa
 
 // ---- access log -----------------------------------------------------------------------------------
 
-TEST(WEB_LOGGING_FILTER_TEST, writes_one_line_after_the_rest_of_the_chain) {
+TEST(WebLoggingFilterTest, WritesOneLineAfterTheRestOfTheChain) {
     std::ostringstream log;
     ewf::WSF_LOGGING_FILTER logging(log);
     auto handler = std::make_shared<ewf::WSF_AGENT_HANDLER>([&log](WSF_REQUEST&, WSF_RESPONSE& res) {

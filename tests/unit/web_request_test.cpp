@@ -14,7 +14,7 @@ namespace {
 using ewf::WSF_REQUEST;
 using namespace std::chrono;
 
-TEST(WEB_REQUEST_TEST, reads_cgi_parameters) {
+TEST(WebRequestTest, ReadsCgiParameters) {
     const WSF_REQUEST req({{"REQUEST_METHOD", "POST"},
                            {"PATH_INFO", "/measuring point/5"},
                            {"REQUEST_URI", "/measuring%20point/5?x=1"},
@@ -41,7 +41,7 @@ TEST(WEB_REQUEST_TEST, reads_cgi_parameters) {
     EXPECT_EQ(req.header("Origin"), std::nullopt);
 }
 
-TEST(WEB_REQUEST_TEST, content_length_is_zero_unless_a_plain_number) {
+TEST(WebRequestTest, ContentLengthIsZeroUnlessAPlainNumber) {
     const struct {
         std::optional<std::string> value;
         std::size_t expected;
@@ -53,18 +53,18 @@ TEST(WEB_REQUEST_TEST, content_length_is_zero_unless_a_plain_number) {
     }
 }
 
-TEST(WEB_REQUEST_TEST, chunked_input_seen_in_transfer_encoding) {
+TEST(WebRequestTest, ChunkedInputSeenInTransferEncoding) {
     EXPECT_TRUE(WSF_REQUEST({{"HTTP_TRANSFER_ENCODING", "chunked"}}, "").is_chunked_input());
     EXPECT_TRUE(WSF_REQUEST({{"HTTP_TRANSFER_ENCODING", "gzip, Chunked"}}, "").is_chunked_input());
     EXPECT_FALSE(WSF_REQUEST({{"HTTP_TRANSFER_ENCODING", "gzip"}}, "").is_chunked_input());
 }
 
-TEST(WEB_REQUEST_TEST, path_info_falls_back_to_decoded_request_uri_path) {
+TEST(WebRequestTest, PathInfoFallsBackToDecodedRequestUriPath) {
     EXPECT_EQ(WSF_REQUEST({{"REQUEST_URI", "/a%20b/c?d=/e"}}, "").path_info(), "/a b/c");
     EXPECT_EQ(WSF_REQUEST({{"PATH_INFO", ""}, {"REQUEST_URI", "/x"}}, "").path_info(), "");
 }
 
-TEST(WEB_REQUEST_TEST, query_parameters_are_form_decoded) {
+TEST(WebRequestTest, QueryParametersAreFormDecoded) {
     const WSF_REQUEST req({{"QUERY_STRING", "a=1&name=J%C3%BCrg+M&flag&a=2&e="}}, "");
     EXPECT_EQ(req.query_parameter("a"), "1");
     EXPECT_EQ(req.query_parameter("name"), "Jürg M");
@@ -73,7 +73,7 @@ TEST(WEB_REQUEST_TEST, query_parameters_are_form_decoded) {
     EXPECT_EQ(req.query_parameter("missing"), std::nullopt);
 }
 
-TEST(WEB_REQUEST_TEST, path_parameters_are_replaced_as_a_whole) {
+TEST(WebRequestTest, PathParametersAreReplacedAsAWhole) {
     WSF_REQUEST req({}, "");
     req.set_path_parameters({{"id", "7"}, {"sub", "x"}});
     req.set_path_parameters({{"id", "8"}});
@@ -81,7 +81,7 @@ TEST(WEB_REQUEST_TEST, path_parameters_are_replaced_as_a_whole) {
     EXPECT_EQ(req.path_parameter("sub"), std::nullopt);
 }
 
-TEST(WEB_TEXT_TEST, percent_decode_keeps_malformed_escapes) {
+TEST(WebTextTest, PercentDecodeKeepsMalformedEscapes) {
     const struct {
         const char* text;
         bool plus_as_space;
@@ -93,12 +93,12 @@ TEST(WEB_TEXT_TEST, percent_decode_keeps_malformed_escapes) {
     for (const auto& c : cases) EXPECT_EQ(ewf::percent_decode(c.text, c.plus_as_space), c.expected) << c.text;
 }
 
-TEST(WEB_TEXT_TEST, html_escape_covers_the_five_special_characters) {
+TEST(WebTextTest, HtmlEscapeCoversTheFiveSpecialCharacters) {
     EXPECT_EQ(ewf::html_escape(R"(<a href="x">Tom & 'Jerry'</a> ü)"),
               "&lt;a href=&quot;x&quot;&gt;Tom &amp; &#39;Jerry&#39;&lt;/a&gt; ü");
 }
 
-TEST(WEB_TEXT_TEST, http_date_formats_rfc_1123_in_gmt) {
+TEST(WebTextTest, HttpDateFormatsRfc1123InGmt) {
     const struct {
         system_clock::time_point time;
         const char* http;

@@ -21,7 +21,7 @@ class PARTIAL_RESOURCE : public ewf::WSF_RESOURCE_HANDLER_HELPER {
     void do_put(WSF_REQUEST&, WSF_RESPONSE& res) override { res.put_string("put"); }
 };
 
-TEST(WEB_RESOURCE_HANDLER_HELPER_TEST, dispatches_on_method_and_body_presence) {
+TEST(WebResourceHandlerHelperTest, DispatchesOnMethodAndBodyPresence) {
     const struct {
         const char* method;
         std::optional<std::string> content_length;

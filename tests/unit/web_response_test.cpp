@@ -18,7 +18,7 @@ using ewf::WSF_RESPONSE;
 using ewf::WSF_STRING_OUTPUT;
 using lines = std::vector<std::pair<std::string, std::string>>;
 
-TEST(WEB_RESPONSE_TEST, push_writes_status_headers_blank_line_and_body_once) {
+TEST(WebResponseTest, PushWritesStatusHeadersBlankLineAndBodyOnce) {
     WSF_STRING_OUTPUT out;
     WSF_RESPONSE res(out);
     res.set_status_code(404);
@@ -34,7 +34,7 @@ TEST(WEB_RESPONSE_TEST, push_writes_status_headers_blank_line_and_body_once) {
     EXPECT_THROW(res.put_string("late"), ewf::CONTRACT_VIOLATION);
 }
 
-TEST(WEB_RESPONSE_TEST, defaults_to_200_and_adds_no_header_of_its_own) {
+TEST(WebResponseTest, DefaultsTo200AndAddsNoHeaderOfItsOwn) {
     WSF_STRING_OUTPUT out;
     WSF_RESPONSE res(out);
     res.put_string("{}");
@@ -42,7 +42,7 @@ TEST(WEB_RESPONSE_TEST, defaults_to_200_and_adds_no_header_of_its_own) {
     EXPECT_EQ(out.text(), "Status: 200 OK\r\n\r\n{}");
 }
 
-TEST(WEB_RESPONSE_TEST, content_length_counts_utf8_bytes) {
+TEST(WebResponseTest, ContentLengthCountsUtf8Bytes) {
     WSF_STRING_OUTPUT out;
     WSF_RESPONSE res(out);
     const std::string body = "{\"name\":\"Zähler €\"}";  // ä: 2 bytes, €: 3 bytes
@@ -57,7 +57,7 @@ TEST(WEB_RESPONSE_TEST, content_length_counts_utf8_bytes) {
               "Status: 200 OK\r\nContent-Type: application/json\r\nContent-Length: 22\r\n\r\n" + body);
 }
 
-TEST(WEB_RESPONSE_TEST, header_text_adds_lines_in_order_and_lookup_ignores_case) {
+TEST(WebResponseTest, HeaderTextAddsLinesInOrderAndLookupIgnoresCase) {
     WSF_STRING_OUTPUT out;
     WSF_RESPONSE res(out);
     res.add_header_line("A", "1");
@@ -68,7 +68,7 @@ TEST(WEB_RESPONSE_TEST, header_text_adds_lines_in_order_and_lookup_ignores_case)
     EXPECT_EQ(res.header("Missing"), std::nullopt);
 }
 
-TEST(WEB_RESPONSE_TEST, header_lines_cannot_smuggle_line_breaks) {
+TEST(WebResponseTest, HeaderLinesCannotSmuggleLineBreaks) {
     WSF_STRING_OUTPUT out;
     WSF_RESPONSE res(out);
     EXPECT_THROW(res.add_header_line("X", "a\r\nSet-Cookie: b"), ewf::CONTRACT_VIOLATION);
@@ -78,7 +78,7 @@ TEST(WEB_RESPONSE_TEST, header_lines_cannot_smuggle_line_breaks) {
     EXPECT_THROW(header.put_header("X", "a\nb"), ewf::CONTRACT_VIOLATION);
 }
 
-TEST(WEB_RESPONSE_TEST, reset_drops_status_headers_and_body) {
+TEST(WebResponseTest, ResetDropsStatusHeadersAndBody) {
     WSF_STRING_OUTPUT out;
     WSF_RESPONSE res(out);
     res.set_status_code(201);
@@ -91,7 +91,7 @@ TEST(WEB_RESPONSE_TEST, reset_drops_status_headers_and_body) {
     EXPECT_THROW(res.reset(), ewf::CONTRACT_VIOLATION);
 }
 
-TEST(WEB_RESPONSE_TEST, unknown_status_has_no_reason_phrase) {
+TEST(WebResponseTest, UnknownStatusHasNoReasonPhrase) {
     WSF_STRING_OUTPUT out;
     WSF_RESPONSE res(out);
     res.set_status_code(299);
@@ -99,7 +99,7 @@ TEST(WEB_RESPONSE_TEST, unknown_status_has_no_reason_phrase) {
     EXPECT_EQ(out.text(), "Status: 299\r\n\r\n");
 }
 
-TEST(WEB_HEADER_TEST, builds_ordered_block_and_put_replaces_in_place) {
+TEST(WebHeaderTest, BuildsOrderedBlockAndPutReplacesInPlace) {
     WSF_HEADER header;
     header.put_content_type("text/plain");
     header.put_content_length(3);
@@ -113,7 +113,7 @@ TEST(WEB_HEADER_TEST, builds_ordered_block_and_put_replaces_in_place) {
               "Allow: OPTIONS, GET, POST\r\nVary: Origin\r\nVary: Accept\r\n");
 }
 
-TEST(WEB_REQUEST_METHODS_TEST, keeps_enabling_order_once_each_and_compares_exactly) {
+TEST(WebRequestMethodsTest, KeepsEnablingOrderOnceEachAndComparesExactly) {
     WSF_REQUEST_METHODS methods;
     methods.enable_post().enable_get().enable("post").enable("x-sync").enable_delete();
     EXPECT_EQ(methods.names(), (std::vector<std::string>{"POST", "GET", "X-SYNC", "DELETE"}));

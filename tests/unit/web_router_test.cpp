@@ -55,9 +55,9 @@ std::ostream& operator<<(std::ostream& out, const TEMPLATE_CASE& c) {
     return out << c.uri_template << " on \"" << c.path << '"';
 }
 
-class WEB_URI_TEMPLATE_TEST : public testing::TestWithParam<TEMPLATE_CASE> {};
+class WebUriTemplateTest : public testing::TestWithParam<TEMPLATE_CASE> {};
 
-TEST_P(WEB_URI_TEMPLATE_TEST, matches_path) {
+TEST_P(WebUriTemplateTest, MatchesPath) {
     const TEMPLATE_CASE& c = GetParam();
     const WSF_ROUTER_MAPPING mapping(WSF_ROUTER_MAPPING::mapping_kind::uri_template, c.uri_template,
                                      std::make_shared<WSF_AGENT_HANDLER>([](WSF_REQUEST&, WSF_RESPONSE&) {}),
@@ -71,7 +71,7 @@ TEST_P(WEB_URI_TEMPLATE_TEST, matches_path) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    templates, WEB_URI_TEMPLATE_TEST,
+    Templates, WebUriTemplateTest,
     testing::Values(TEMPLATE_CASE{"/measuring_point/{id}", "/measuring_point/consumption_sector",
                                   parameters{{"id", "consumption_sector"}}},
                     TEMPLATE_CASE{"/measuring_point/{id}", "/measuring_point/1/2", std::nullopt},
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TEMPLATE_CASE{"/items{?limit,offset}", "/items", parameters{}},
                     TEMPLATE_CASE{"/items/{id}{?expand}", "/items/4", parameters{{"id", "4"}}}));
 
-TEST(WEB_URI_TEMPLATE_SYNTAX_TEST, malformed_templates_are_refused_when_mapped) {
+TEST(WebUriTemplateSyntaxTest, MalformedTemplatesAreRefusedWhenMapped) {
     for (const char* text : {"/a/{", "/a/}", "/a/{}", "/a/{id", "/a/{i d}", "/a/{a/b}", "/{a}{b}", "/a/{?}",
                              "/a{?x,}", "/{a{b}}"}) {
         WSF_ROUTER router;
@@ -111,7 +111,7 @@ TEST(WEB_URI_TEMPLATE_SYNTAX_TEST, malformed_templates_are_refused_when_mapped) 
 // ---- dispatch ------------------------------------------------------------------------------------
 
 // A router whose handlers record which of them ran and with what path parameters.
-class WEB_ROUTER_DISPATCH : public testing::Test {
+class WebRouterDispatch : public testing::Test {
   protected:
     void SetUp() override {
         router.handle_uri_template("/measuring_point/{id}", recorder("item"), methods({"GET", "PUT"}));
@@ -147,10 +147,9 @@ std::ostream& operator<<(std::ostream& out, const DISPATCH_CASE& c) {
     return out << c.method << ' ' << c.path;
 }
 
-class WEB_ROUTER_DISPATCH_TEST : public WEB_ROUTER_DISPATCH,
-                                 public testing::WithParamInterface<DISPATCH_CASE> {};
+class WebRouterDispatchTest : public WebRouterDispatch, public testing::WithParamInterface<DISPATCH_CASE> {};
 
-TEST_P(WEB_ROUTER_DISPATCH_TEST, runs_first_matching_mapping_or_answers_404_405) {
+TEST_P(WebRouterDispatchTest, RunsFirstMatchingMappingOrAnswers404405) {
     const DISPATCH_CASE& c = GetParam();
     WSF_REQUEST req = make_request(c.method, c.path, c.query);
     WSF_STRING_OUTPUT out;
@@ -174,7 +173,7 @@ TEST_P(WEB_ROUTER_DISPATCH_TEST, runs_first_matching_mapping_or_answers_404_405)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    routes, WEB_ROUTER_DISPATCH_TEST,
+    Routes, WebRouterDispatchTest,
     testing::Values(
         DISPATCH_CASE{"GET", "/measuring_point/5", "", "item", {{"id", "5"}}, 0, nullptr},
         DISPATCH_CASE{"PUT",
@@ -201,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         DISPATCH_CASE{"GET", "/api", "", nullptr, {}, 404, nullptr},
         DISPATCH_CASE{"GET", "/", "", nullptr, {}, 404, nullptr}));
 
-TEST_F(WEB_ROUTER_DISPATCH, empty_prefix_catches_every_path_left) {
+TEST_F(WebRouterDispatch, EmptyPrefixCatchesEveryPathLeft) {
     router.handle_path_prefix("", recorder("fallback"), methods({"GET"}));
     for (const char* path : {"", "/", "/nothing/here", "/measuring_point/1/2"}) {
         ran.clear();
@@ -213,7 +212,7 @@ TEST_F(WEB_ROUTER_DISPATCH, empty_prefix_catches_every_path_left) {
     }
 }
 
-TEST_F(WEB_ROUTER_DISPATCH, one_handler_may_serve_several_mappings) {
+TEST_F(WebRouterDispatch, OneHandlerMayServeSeveralMappings) {
     auto shared = recorder("shared");
     WSF_ROUTER other;
     other.handle_uri_template("/a/{x}", shared, methods({"GET"}));
@@ -228,7 +227,7 @@ TEST_F(WEB_ROUTER_DISPATCH, one_handler_may_serve_several_mappings) {
     EXPECT_EQ(seen_parameters, (parameters{{"y", "2"}}));
 }
 
-TEST_F(WEB_ROUTER_DISPATCH, allowed_methods_follow_mapping_then_enabling_order_once_each) {
+TEST_F(WebRouterDispatch, AllowedMethodsFollowMappingThenEnablingOrderOnceEach) {
     router.handle_path_prefix("/measuring_point", recorder("prefix"), methods({"OPTIONS", "GET", "HEAD"}));
     EXPECT_EQ(router.allowed_methods_for("/measuring_point/5").text(),
               "GET, PUT, DELETE, PATCH, OPTIONS, HEAD");
@@ -239,7 +238,7 @@ TEST_F(WEB_ROUTER_DISPATCH, allowed_methods_follow_mapping_then_enabling_order_o
 
 // ---- self-documentation --------------------------------------------------------------------------
 
-TEST(WEB_SELF_DOCUMENTATION_TEST, lists_visible_mappings_escaped) {
+TEST(WebSelfDocumentationTest, ListsVisibleMappingsEscaped) {
     WSF_ROUTER router;
     auto noop = [](WSF_REQUEST&, WSF_RESPONSE&) {};
     router.handle_uri_template("/a/{id}", std::make_shared<WSF_AGENT_HANDLER>(noop, "Items <b>&</b> 'more'"),

@@ -50,7 +50,7 @@ class SCRIPTED_EXECUTION : public WSF_EXECUTION {
     int failing_cleans_;
 };
 
-class WEB_SERVICE_LOOP_TEST : public testing::Test {
+class WebServiceLoopTest : public testing::Test {
   protected:
     WSF_SERVICE_LOOP::execution_factory factory(std::function<void(WSF_RESPONSE&)> body,
                                                 int failing_cleans = 0) {
@@ -73,14 +73,14 @@ class WEB_SERVICE_LOOP_TEST : public testing::Test {
     std::vector<std::string> events;
 };
 
-TEST_F(WEB_SERVICE_LOOP_TEST, executes_pushes_then_cleans) {
+TEST_F(WebServiceLoopTest, ExecutesPushesThenCleans) {
     loop.serve_one(req, res, factory([](WSF_RESPONSE& s) { s.put_string("hello"); }));
     EXPECT_EQ(out.text(), "Status: 200 OK\r\n\r\nhello");
     EXPECT_EQ(events, (std::vector<std::string>{"execute", "clean after 23 bytes"}));
     EXPECT_EQ(errors.str(), "");
 }
 
-TEST_F(WEB_SERVICE_LOOP_TEST, failure_in_execute_is_answered_500_with_escaped_trace_then_cleaned) {
+TEST_F(WebServiceLoopTest, FailureInExecuteIsAnswered500WithEscapedTraceThenCleaned) {
     loop.serve_one(req, res, factory([](WSF_RESPONSE& s) {
                        s.set_status_code(201);
                        s.add_header_line("X-Partial", "1");
@@ -94,7 +94,7 @@ TEST_F(WEB_SERVICE_LOOP_TEST, failure_in_execute_is_answered_500_with_escaped_tr
     EXPECT_EQ(errors.str(), "");
 }
 
-TEST_F(WEB_SERVICE_LOOP_TEST, failure_in_factory_is_answered_without_clean) {
+TEST_F(WebServiceLoopTest, FailureInFactoryIsAnsweredWithoutClean) {
     loop.serve_one(req, res, [](WSF_REQUEST&, WSF_RESPONSE&) -> std::unique_ptr<WSF_EXECUTION> {
         throw std::logic_error("no configuration");
     });
@@ -102,7 +102,7 @@ TEST_F(WEB_SERVICE_LOOP_TEST, failure_in_factory_is_answered_without_clean) {
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(WEB_SERVICE_LOOP_TEST, failure_in_clean_after_push_goes_to_the_error_stream_only) {
+TEST_F(WebServiceLoopTest, FailureInCleanAfterPushGoesToTheErrorStreamOnly) {
     loop.serve_one(req, res, factory([](WSF_RESPONSE& s) { s.put_string("done"); }, 1));
     EXPECT_EQ(out.text(), "Status: 200 OK\r\n\r\ndone");
     EXPECT_EQ(errors.str(), "clean failed\n");
@@ -110,7 +110,7 @@ TEST_F(WEB_SERVICE_LOOP_TEST, failure_in_clean_after_push_goes_to_the_error_stre
     EXPECT_EQ(events, (std::vector<std::string>{"execute", "clean after 22 bytes", "clean after 22 bytes"}));
 }
 
-TEST_F(WEB_SERVICE_LOOP_TEST, failure_after_the_execution_pushed_itself_is_not_resent) {
+TEST_F(WebServiceLoopTest, FailureAfterTheExecutionPushedItselfIsNotResent) {
     loop.serve_one(req, res, factory([](WSF_RESPONSE& s) {
                        s.put_string("streamed");
                        s.push();
@@ -121,9 +121,9 @@ TEST_F(WEB_SERVICE_LOOP_TEST, failure_after_the_execution_pushed_itself_is_not_r
     EXPECT_EQ(events, (std::vector<std::string>{"execute", "clean after 26 bytes"}));
 }
 
-using WEB_SERVICE_LOOP_DEATH_TEST = WEB_SERVICE_LOOP_TEST;
+using WebServiceLoopDeathTest = WebServiceLoopTest;
 
-TEST_F(WEB_SERVICE_LOOP_DEATH_TEST, failure_during_the_rescue_ends_the_process) {
+TEST_F(WebServiceLoopDeathTest, FailureDuringTheRescueEndsTheProcess) {
     EXPECT_EXIT(
         {
             WSF_SERVICE_LOOP dying(std::cerr);
