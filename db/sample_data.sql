@@ -30,7 +30,7 @@ SELECT setval(pg_get_serial_sequence('enumerate', 'id'), (SELECT max(id) FROM en
 -- A company billed in Santiago, one branch with its consumption sector, a distribution company
 -- and its BT1 rate in Santiago.
 INSERT INTO company (id, name, main_email, main_phone, rut, billing_chapter, billing_address, billing_city_id) VALUES
-    (1, 'Teluvia', 'billing@teluvia.example', '+56 2 2345 6789', '76123456-7', 'Energy', 'Av. Apoquindo 1000', 12);
+    (1, 'Teluvia', 'billing@teluvia.example', '+56 2 2345 6789', '76123456-0', 'Energy', 'Av. Los Aromos 1240', 12);
 SELECT setval(pg_get_serial_sequence('company', 'id'), (SELECT max(id) FROM company));
 
 INSERT INTO branch (id, name, discount_factor, company_id) VALUES
@@ -42,7 +42,7 @@ INSERT INTO consumption_sector (id, name, branch_id) VALUES
 SELECT setval(pg_get_serial_sequence('consumption_sector', 'id'), (SELECT max(id) FROM consumption_sector));
 
 INSERT INTO distribution_company (id, name, main_email, main_phone, rut, billing_chapter, billing_address) VALUES
-    (1, 'Enel Distribucion', 'clientes@enel.example', '600 696 0000', '96800570-7', '', 'Santa Rosa 76');
+    (1, 'Distribuidora Austral', 'clientes@austral.example', '+56 2 2987 6543', '77543210-1', '', 'Calle Los Tilos 455');
 SELECT setval(pg_get_serial_sequence('distribution_company', 'id'), (SELECT max(id) FROM distribution_company));
 
 INSERT INTO electricity_rate (id, energy_rate, main_transmission_rate, public_service_rate, validity_start_date,

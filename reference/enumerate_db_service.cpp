@@ -182,6 +182,11 @@ std::shared_ptr<ENTITY_LIST> ENUMERATE_DB_SERVICE::items_from_category_name_impl
 
 // ---- Subtree linking
 
+void ENUMERATE_DB_SERVICE::start() {
+    DB_SERVICE::start();
+    linked_items().go_i_th(0);
+}
+
 ZEM_LINKED_LIST<ENTITY_REF>& ENUMERATE_DB_SERVICE::linked_items() {
     if (linked_items_.elements() != items_list()) linked_items_ = ZEM_LINKED_LIST<ENTITY_REF>(items_list());
     return linked_items_;

@@ -56,8 +56,9 @@ class ENUMERATE_DB_SERVICE : public DB_SERVICE {
     static std::string items_sub_categories_tree_from_id_sql(std::int32_t a_id);
     static std::string items_from_category_name_sql(const std::string& a_cat_name);
 
-    // `items` walked with a cursor; a new load gives a new list with its cursor before it.
+    // `items` walked with a cursor; each load puts the cursor before the first element.
     ZEM_LINKED_LIST<ENTITY_REF>& linked_items();
+    void start() override;
     // Cursor of `items` on the first enumerate keyed `a_id`, or after the last element.
     void search_item_with_id(std::int64_t a_id);
 

@@ -177,7 +177,7 @@ TEST_F(ReferenceEntitiesDbTest, ConsumptionSectorWithoutBranchIsInsertedWithoutT
 TEST_F(ReferenceEntitiesDbTest, RateLoadedWithItsCityElectricityTypeAndDistributor) {
     run("INSERT INTO enumerate (id, name, enumerate_id) VALUES (11,'City',NULL),(12,'Santiago',11),"
         "(15,'Electricity type',NULL),(16,'BT1',15);"
-        "INSERT INTO distribution_company (id, name, rut) VALUES (1, 'Enel', '96800570-7');");
+        "INSERT INTO distribution_company (id, name, rut) VALUES (1, 'Austral', '77543210-1');");
     auto writer = service(ELECTRICITY_RATE::descriptor());
     LOG_CAPTURE log;
     writer->create_or_update_entity_from_json(
@@ -206,7 +206,7 @@ TEST_F(ReferenceEntitiesDbTest, RateLoadedWithItsCityElectricityTypeAndDistribut
             R"(,"energy_rate":95.5,"main_transmission_rate":12.25,"public_service_rate":0,)"
             R"("validity_start_date":"2024-12-31","validity_end_date":"2024-01-01",)"
             R"("city":{"id":12,"name":"Santiago"},"electricity_type":{"id":16,"name":"BT1"},)"
-            R"("distribution_company":{"id":1,"name":"Enel","main_email":"","main_phone":"","rut":"96800570-7",)"
+            R"("distribution_company":{"id":1,"name":"Austral","main_email":"","main_phone":"","rut":"77543210-1",)"
             R"("billing_chapter":"","billing_address":""}})");
 
     // The distributor's side: its rates by their distribution_company_id.

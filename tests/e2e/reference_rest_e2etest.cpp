@@ -45,7 +45,7 @@ TEST_F(ReferenceRestTest, BranchNeedsANameAndAStoredCompany) {
 }
 
 TEST_F(ReferenceRestTest, DistributionCompanyHasNoBranchPath) {
-    EXPECT_EQ(stack_->request("POST", "/distribution_company", R"({"name":"Enel"})").status, 200);
+    EXPECT_EQ(stack_->request("POST", "/distribution_company", R"({"name":"Austral"})").status, 200);
     // No route: the inherited branch link is never registered.
     EXPECT_EQ(stack_->request("GET", "/distribution_company/branch/1").status, 404);
     EXPECT_EQ(stack_->request("GET", "/distribution_company/electricity_rate/1").status, 200);

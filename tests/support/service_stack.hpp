@@ -21,6 +21,8 @@ class SERVICE_STACK {
 
     const std::filesystem::path& work_dir() const { return work_dir_; }
     int http_port() const { return http_port_; }
+    // The service's own FastCGI port, for requests that bypass the web server.
+    int fcgi_port() const { return fcgi_port_; }
 
     HTTP_ANSWER request(const std::string& method, const std::string& target, const std::string& body = "",
                         const std::vector<std::pair<std::string, std::string>>& headers = {}) const;
