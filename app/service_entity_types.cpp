@@ -3,10 +3,14 @@
 #include "reference/branch.hpp"
 #include "reference/company.hpp"
 #include "reference/consumption_sector.hpp"
+#include "reference/customer_invoice.hpp"
+#include "reference/customer_invoice_db_service.hpp"
 #include "reference/distribution_company.hpp"
+#include "reference/electricity_invoice.hpp"
 #include "reference/electricity_rate.hpp"
 #include "reference/enumerate.hpp"
 #include "reference/enumerate_db_service.hpp"
+#include "reference/uf.hpp"
 
 namespace ewf {
 
@@ -18,6 +22,9 @@ const std::vector<ROUTED_ENTITY_TYPE>& service_entity_types() {
         {&DISTRIBUTION_COMPANY::descriptor(), nullptr},
         {&ELECTRICITY_RATE::descriptor(), nullptr},
         {&ENUMERATE::descriptor(), &make_enumerate_db_service},
+        {&ELECTRICITY_INVOICE::descriptor(), nullptr},
+        {&UF::descriptor(), nullptr},
+        {&CUSTOMER_INVOICE::descriptor(), &make_customer_invoice_db_service},
     };
     return types;
 }

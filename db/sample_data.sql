@@ -49,3 +49,44 @@ INSERT INTO electricity_rate (id, energy_rate, main_transmission_rate, public_se
                               validity_end_date, city_id, electricity_type_id, distribution_company_id) VALUES
     (1, 95.5, 12.25, 1.5, '2024-01-01', '2024-12-31', 12, 16, 1);
 SELECT setval(pg_get_serial_sequence('electricity_rate', 'id'), (SELECT max(id) FROM electricity_rate));
+
+-- Billing: UF values, a second branch priced with the configured fixed UF value
+-- ("s-teluvia-branch-pk" of the sample configuration), twelve months of customer invoices of
+-- the first branch and the invoice of January 2025 whose print data shows them all
+-- (POST /customer_invoice {"action":{"feature":"pdf_data","arg1":"13"}}), and electricity
+-- invoices of its consumption sector.
+INSERT INTO branch (id, name, discount_factor, company_id) VALUES
+    (2, 'Quilicura', 0.1, 1);
+SELECT setval(pg_get_serial_sequence('branch', 'id'), (SELECT max(id) FROM branch));
+
+INSERT INTO uf (id, name, a_date, value) VALUES
+    (1, 'UF 2024-03', '2024-03-31', 36789.5),
+    (2, 'UF 2024-06', '2024-06-30', 37125.25),
+    (3, 'UF 2024-09', '2024-09-30', 37571.75),
+    (4, 'UF 2024-12', '2024-12-31', 38416.5);
+SELECT setval(pg_get_serial_sequence('uf', 'id'), (SELECT max(id) FROM uf));
+
+INSERT INTO customer_invoice (id, name, a_date, consumption_amount, uf_id, electricity_rate_id, branch_id) VALUES
+    (1, 'Las Condes 2024-01', '2024-01-31', 1520.5, 1, 1, 1),
+    (2, 'Las Condes 2024-02', '2024-02-29', 1480.25, 1, 1, 1),
+    (3, 'Las Condes 2024-03', '2024-03-31', 1610, 1, 1, 1),
+    (4, 'Las Condes 2024-04', '2024-04-30', 1555.75, 2, 1, 1),
+    (5, 'Las Condes 2024-05', '2024-05-31', 1702.5, 2, 1, 1),
+    (6, 'Las Condes 2024-06', '2024-06-30', 1820, 2, 1, 1),
+    (7, 'Las Condes 2024-07', '2024-07-31', 1905.25, 3, 1, 1),
+    (8, 'Las Condes 2024-08', '2024-08-31', 1874.5, 3, 1, 1),
+    (9, 'Las Condes 2024-09', '2024-09-30', 1690.75, 3, 1, 1),
+    (10, 'Las Condes 2024-10', '2024-10-31', 1588, 4, 1, 1),
+    (11, 'Las Condes 2024-11', '2024-11-30', 1499.5, 4, 1, 1),
+    (12, 'Las Condes 2024-12', '2024-12-31', 1533.25, 4, 1, 1),
+    (13, 'Las Condes 2025-01', '2025-01-31', 1612.5, 4, 1, 1),
+    (14, 'Quilicura 2025-01', '2025-01-31', 842.5, 4, 1, 2);
+SELECT setval(pg_get_serial_sequence('customer_invoice', 'id'), (SELECT max(id) FROM customer_invoice));
+
+INSERT INTO invoice (id, a_date, amount) VALUES
+    (1, '2024-12-31', 125000);
+INSERT INTO electricity_invoice (id, a_date, amount, electricity_amount, consumption_sector_id, electricity_rate_id) VALUES
+    (2, '2024-12-31', 180450, 1533, 1, 1),
+    (3, '2025-01-31', 189720, 1612, 1, 1);
+SELECT setval(pg_get_serial_sequence('invoice', 'id'),
+              GREATEST((SELECT max(id) FROM invoice), (SELECT max(id) FROM electricity_invoice)));

@@ -58,3 +58,41 @@ CREATE TABLE electricity_rate (
     electricity_type_id bigint,
     distribution_company_id bigint
 );
+
+-- Billing.
+
+-- Dated UF values; customer invoices divide their price per kilowatt-hour by one.
+CREATE TABLE uf (
+    id serial PRIMARY KEY,
+    name text,
+    a_date date,
+    value double precision
+);
+
+-- Plain invoices. Their key sequence also numbers the electricity invoices, so that the key
+-- of a new electricity invoice is read back from "invoice".
+CREATE TABLE invoice (
+    id serial PRIMARY KEY,
+    a_date date,
+    amount bigint
+);
+
+CREATE TABLE electricity_invoice (
+    id bigint PRIMARY KEY DEFAULT nextval('invoice_id_seq'),
+    a_date date,
+    amount bigint,
+    electricity_amount bigint,
+    consumption_sector_id bigint,
+    electricity_rate_id bigint
+);
+
+-- The energy a branch consumed in a billing period, priced by a UF value and a rate.
+CREATE TABLE customer_invoice (
+    id serial PRIMARY KEY,
+    name text,
+    a_date date,
+    consumption_amount double precision,
+    uf_id bigint,
+    electricity_rate_id bigint,
+    branch_id bigint
+);

@@ -1,5 +1,7 @@
 #pragma once
-// The keyed entity with relationships: every entity type that has a route.
+// The keyed entity with relationships: every entity type that has a route. The key part is a
+// virtual base, so that a type inheriting another keyed type too (an electricity invoice is an
+// invoice) holds one key.
 #include "persistence/entities/pk_db_entity.hpp"
 #include "persistence/entities/related_db_entity.hpp"
 
@@ -7,7 +9,7 @@ namespace ewf {
 
 class DB_CONNECTION;
 
-class RELATED_PK_DB_ENTITY : public PK_DB_ENTITY, public RELATED_DB_ENTITY {
+class RELATED_PK_DB_ENTITY : public virtual PK_DB_ENTITY, public RELATED_DB_ENTITY {
   public:
     void default_create() override;
 
