@@ -18,6 +18,12 @@
 #include "support/test_schema.hpp"
 
 namespace ewf {
+
+// Test names and messages show the type's class name.
+void PrintTo(const ROUTED_ENTITY_TYPE& routed, std::ostream* out) {
+    *out << routed.type->class_name();
+}
+
 namespace {
 
 using namespace test;
