@@ -3,6 +3,9 @@
 // and the join table between charge templates and charge readings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "support/service_stack.hpp"
 #include "support/service_tables_test.hpp"
 
 namespace ewf {
@@ -227,6 +230,43 @@ TEST_F(MeteringRestTest, AStoredChargeReadingPostedAgainKeepsOneTemplateLink) {
               "1|2");
     EXPECT_EQ(request("GET", "/charge_template/charge_unit/1").body,
               R"([{"id":2,"name":"template","value":"900","timestamp":"2019-01-01 00:30:00"}])");
+}
+
+// The run command's sample rows, as the service serves them.
+class SampleRowsTest : public test::SERVICE_TABLES_TEST {
+  protected:
+    SampleRowsTest()
+        : SERVICE_TABLES_TEST(
+              {"enumerate", "company", "distribution_company", "branch", "consumption_sector",
+               "electricity_rate", "measuring_point", "energy_unit", "current_unit", "tension_unit",
+               "charge_unit", "charge_template", "charge_template_charge_unit", "event", "event_entity"},
+              test::read_text_file(std::string(EWF_SOURCE_DIR) + "/db/sample_data.sql")) {}
+};
+
+TEST_F(SampleRowsTest, MeasuringPointsTheirReadingsATemplateAndAnEvent) {
+    const struct {
+        const char* method;
+        const char* path;
+        const char* body;
+        int count;  // of entities in the answer
+    } cases[] = {
+        {"GET", "/consumption_sector/measuring_point/1", "", 2},
+        {"GET", "/measuring_point/charge_unit/1", "", 6},
+        {"GET", "/measuring_point/current_unit/1", "", 4},
+        {"GET", "/measuring_point/tension_unit/1", "", 3},
+        {"GET", "/measuring_point/energy_unit/2", "", 1},
+        {"GET", "/charge_template/charge_unit/1", "", 3},
+        {"POST", "/zem_event",
+         R"({"action":{"feature":"get_events_from_class_and_id","arg1":"measuring_point","arg2":"1"}})", 1},
+    };
+    for (const auto& c : cases) {
+        auto answer = request(c.method, c.path, c.body);
+        EXPECT_EQ(answer.status, 200) << c.path;
+        EXPECT_EQ(std::count(answer.body.begin(), answer.body.end(), '\n') + 1, c.count)
+            << c.path << answer.body;
+    }
+    EXPECT_EQ(request("GET", "/measuring_point/energy_unit/2").body,
+              R"([{"id":2,"name":"sample","value":0.625,"timestamp":"2024-03-01 00:15:00"}])");
 }
 
 }  // namespace
