@@ -86,6 +86,23 @@ TEST_F(EventRestTest, AnEventWithAStatusNameAndLinkedRecordsIsStoredWithItsLinkR
     }
 }
 
+TEST_F(EventRestTest, AnEventIsUpdatedAndDeletedByKey) {
+    auto updated = request(
+        "PUT", "/zem_event/2",
+        R"({"id":2,"title":"Manual, checked","content":"note","submited_timestamp":)"
+        R"("2019-03-02 10:00:00","happening_timestamp":"2019-03-02 08:30:00","status":{"name":"info"}})");
+    EXPECT_EQ(updated.status, 200) << updated.body;
+    EXPECT_EQ(updated.body, "");
+    EXPECT_EQ(request("GET", "/zem_event/2").body,
+              R"({"content" : {"id":2,"title":"Manual, checked","content":"note",)"
+              R"("submited_timestamp":"2019-03-02 10:00:00","happening_timestamp":"2019-03-02 08:30:00"} })");
+    EXPECT_EQ(query_rows("SELECT status_id FROM event WHERE id = 2"), "7");
+    EXPECT_EQ(request("DELETE", "/zem_event/2").status, 200);
+    auto gone = request("GET", "/zem_event/2");
+    EXPECT_EQ(gone.status, 500);
+    EXPECT_EQ(gone.body, "ODBC_ERROR:load_from_primary_key-> error, retreived items count were not 1 but 0");
+}
+
 TEST_F(EventRestTest, EventsOfAClassOrOfOneRecordWithTheirStatus) {
     const std::string by_class =
         std::string(events_select) + links_join + "\nWHERE \n\tevent_entity.entity_class ILIKE ";
