@@ -24,9 +24,7 @@ FIELDS_MAPPING MEASURE_UNIT<G>::fields_mapping() const {
     FIELDS_MAPPING mapping = PK_DB_ENTITY::fields_mapping();
     mapping.add(std::string(name_field_name), *this, &MEASURE_UNIT::set_name, name_);
     mapping.add(std::string(value_field_name), *this, &MEASURE_UNIT::set_value, value());
-    // The setter comes from the chart point; named here as the reading's own.
-    void (MEASURE_UNIT::*date_time_setter)(const DATE_TIME&) = &MEASURE_UNIT::set_date_time;
-    mapping.add(std::string(date_time_field_name), *this, date_time_setter, this->date_time());
+    mapping.add(std::string(date_time_field_name), *this, &MEASURE_UNIT::set_date_time, this->date_time());
     return mapping;
 }
 

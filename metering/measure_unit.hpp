@@ -38,6 +38,8 @@ class MEASURE_UNIT : public RELATED_PK_DB_ENTITY,
 
     const std::string& name() const { return name_; }
     void set_name(const std::string& v);
+    // The chart point's instant, set as a column of the reading.
+    void set_date_time(const DATE_TIME& v) { DATE_TIME_CHARTABLE<G>::set_date_time(v); }
     const G& value() const { return this->y_dimension_value_; }
     void set_value(const G& v);
     bool is_valid() const { return is_valid_; }
