@@ -90,3 +90,57 @@ INSERT INTO electricity_invoice (id, a_date, amount, electricity_amount, consump
     (3, '2025-01-31', 189720, 1612, 1, 1);
 SELECT setval(pg_get_serial_sequence('invoice', 'id'),
               GREATEST((SELECT max(id) FROM invoice), (SELECT max(id) FROM electricity_invoice)));
+
+-- Metering: a three-phase main board and a single-channel chiller in the offices, with a
+-- quarter hour of readings of each kind; a charge template with its profile readings; the
+-- event of an import of the main board.
+INSERT INTO measuring_point (id, name, comment, consumption_sector_id, a_type_id) VALUES
+    (1, 'Main board', 'Ground floor, three-phase meter', 1, 21),
+    (2, 'Chiller', 'Roof, single channel', 1, 20);
+SELECT setval(pg_get_serial_sequence('measuring_point', 'id'), (SELECT max(id) FROM measuring_point));
+
+INSERT INTO charge_unit (id, name, value, "timestamp", measuring_point_id, an_index_id) VALUES
+    (1, 'sample', 4200, '2024-03-01 00:00:00', 1, 2),
+    (2, 'sample', 3900, '2024-03-01 00:00:00', 1, 3),
+    (3, 'sample', 4100, '2024-03-01 00:00:00', 1, 4),
+    (4, 'sample', 4300, '2024-03-01 00:15:00', 1, 2),
+    (5, 'sample', 4000, '2024-03-01 00:15:00', 1, 3),
+    (6, 'sample', 4150, '2024-03-01 00:15:00', 1, 4),
+    (7, 'sample', 2500, '2024-03-01 00:00:00', 2, 5),
+    (8, 'sample', 2650, '2024-03-01 00:15:00', 2, 5),
+    (9, 'profile', 30000, '2024-01-01 08:00:00', NULL, NULL),
+    (10, 'profile', 45000, '2024-01-01 12:00:00', NULL, NULL),
+    (11, 'profile', 20000, '2024-01-01 18:00:00', NULL, NULL);
+SELECT setval(pg_get_serial_sequence('charge_unit', 'id'), (SELECT max(id) FROM charge_unit));
+
+INSERT INTO current_unit (id, name, value, "timestamp", measuring_point_id, an_index_id) VALUES
+    (1, 'sample', 18.5, '2024-03-01 00:00:00', 1, 2),
+    (2, 'sample', 17.25, '2024-03-01 00:00:00', 1, 3),
+    (3, 'sample', 18, '2024-03-01 00:00:00', 1, 4),
+    (4, 'sample', 0.75, '2024-03-01 00:00:00', 1, 5);
+SELECT setval(pg_get_serial_sequence('current_unit', 'id'), (SELECT max(id) FROM current_unit));
+
+INSERT INTO tension_unit (id, name, value, "timestamp", measuring_point_id, an_index_id) VALUES
+    (1, 'sample', 229.5, '2024-03-01 00:00:00', 1, 2),
+    (2, 'sample', 230.25, '2024-03-01 00:00:00', 1, 3),
+    (3, 'sample', 231, '2024-03-01 00:00:00', 1, 4);
+SELECT setval(pg_get_serial_sequence('tension_unit', 'id'), (SELECT max(id) FROM tension_unit));
+
+INSERT INTO energy_unit (id, name, value, "timestamp", measuring_point_id, an_index_id) VALUES
+    (1, 'sample', 3.0625, '2024-03-01 00:15:00', 1, 5),
+    (2, 'sample', 0.625, '2024-03-01 00:15:00', 2, 5);
+SELECT setval(pg_get_serial_sequence('energy_unit', 'id'), (SELECT max(id) FROM energy_unit));
+
+INSERT INTO charge_template (id, name, charge_max) VALUES
+    (1, 'Office weekday', 45000);
+SELECT setval(pg_get_serial_sequence('charge_template', 'id'), (SELECT max(id) FROM charge_template));
+
+INSERT INTO charge_template_charge_unit (charge_template_id, charge_unit_id) VALUES
+    (1, 9), (1, 10), (1, 11);
+
+INSERT INTO event (id, title, content, submited_timestamp, happening_timestamp, status_id) VALUES
+    (1, 'Sample import of the main board', '', '2024-03-01 00:20:00', '2024-03-01 00:20:00', 7);
+SELECT setval(pg_get_serial_sequence('event', 'id'), (SELECT max(id) FROM event));
+
+INSERT INTO event_entity (event_id, entity_id, entity_class) VALUES
+    (1, 1, 'measuring_point');

@@ -47,10 +47,6 @@ std::unique_ptr<CUSTOMER_INVOICE_DB_SERVICE> CUSTOMER_INVOICE_DB_SERVICE::make(D
     return service;
 }
 
-DB_SERVICE_REF make_customer_invoice_db_service(DB_CONNECTION& connection) {
-    return CUSTOMER_INVOICE_DB_SERVICE::make(connection);
-}
-
 void CUSTOMER_INVOICE_DB_SERVICE::set_callable_features() {
     DB_SERVICE::set_callable_features();
     add_callable_feature(std::string(pdf_data_feature),

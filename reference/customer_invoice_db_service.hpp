@@ -46,7 +46,4 @@ class CUSTOMER_INVOICE_DB_SERVICE : public DB_SERVICE {
     CUSTOMER_INVOICE_REF first_invoice_of_month(const DATE& first_day, std::int64_t a_branch_pk);
 };
 
-// The dedicated service of CUSTOMER_INVOICE for the router set-up.
-DB_SERVICE_REF make_customer_invoice_db_service(DB_CONNECTION& connection);
-
 }  // namespace ewf

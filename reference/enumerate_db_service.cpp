@@ -41,10 +41,6 @@ std::unique_ptr<ENUMERATE_DB_SERVICE> ENUMERATE_DB_SERVICE::make(DB_CONNECTION& 
     return service;
 }
 
-DB_SERVICE_REF make_enumerate_db_service(DB_CONNECTION& connection) {
-    return ENUMERATE_DB_SERVICE::make(connection);
-}
-
 void ENUMERATE_DB_SERVICE::add_feature(
     std::string_view name, std::shared_ptr<ENTITY_LIST> (ENUMERATE_DB_SERVICE::*routine)(REST_REQUEST&)) {
     add_callable_feature(std::string(name), [this, routine](REST_REQUEST& request) -> FEATURE_RESULT {

@@ -81,7 +81,4 @@ class ENUMERATE_DB_SERVICE : public DB_SERVICE {
     ZEM_LINKED_LIST<ENTITY_REF> linked_items_;
 };
 
-// The dedicated service of ENUMERATE for the router set-up.
-DB_SERVICE_REF make_enumerate_db_service(DB_CONNECTION& connection);
-
 }  // namespace ewf

@@ -8,6 +8,7 @@
 namespace ewf {
 
 class DB_CONNECTION;
+class SQL_QUERY;
 
 class RELATED_PK_DB_ENTITY : public virtual PK_DB_ENTITY, public RELATED_DB_ENTITY {
   public:
@@ -16,7 +17,8 @@ class RELATED_PK_DB_ENTITY : public virtual PK_DB_ENTITY, public RELATED_DB_ENTI
     // The related reading, then the own columns once more with the key check.
     void set_from_db_service(const RESULT_ROW_SOURCE& source) override;
 
-    // Loads the one-to-many relationships to `secondary_type` with a query of their own.
+    // Loads the one-to-many relationships to `secondary_type` with a query of their own: the
+    // related rows whose foreign key is this entity's key, or that a join-table row links to it.
     void load_relationship(const ENTITY_TYPE& secondary_type, DB_CONNECTION& connection);
 
     // Columns, then the to-one relationships named by members holding an object with an "id".
@@ -26,6 +28,10 @@ class RELATED_PK_DB_ENTITY : public virtual PK_DB_ENTITY, public RELATED_DB_ENTI
     bool valid_for_insert() const override;
     bool valid_for_update() const override { return PK_DB_ENTITY::valid_for_update(); }
     bool valid_for_delete() const override { return PK_DB_ENTITY::valid_for_delete(); }
+
+  private:
+    std::shared_ptr<SQL_QUERY> secondaries_query(const RELATIONSHIP& relationship,
+                                                 const ENTITY_REF& secondary_prototype) const;
 };
 
 }  // namespace ewf

@@ -123,9 +123,6 @@ TEST_F(EnumerateDbServiceTest, ServiceOfEnumerateWithItsFeatures) {
                                                "items_leaves_only", "items_root_categories",
                                                "items_sub_categories_tree_from_id", "items_sub_items_from_id",
                                                "selected"}));
-    DB_SERVICE_REF generic = make_enumerate_db_service(connection());
-    EXPECT_NE(dynamic_cast<ENUMERATE_DB_SERVICE*>(generic.get()), nullptr);
-
     DB_CONNECTION closed;
     EXPECT_EQ(violated_tag([&] { ENUMERATE_DB_SERVICE::make(closed); }), "valid_db_connection");
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/app_configuration.hpp"
+#include "metering/measuring_point.hpp"
 #include "persistence/services/db_service.hpp"
 #include "persistence/services/zem_environment.hpp"
 #include "persistence/sql/db_request.hpp"
@@ -35,8 +36,8 @@ class ReferenceEntitiesDbTest : public ::testing::Test {
         ZEM_ENVIRONMENT::app_instance().clear();
         for (const ENTITY_TYPE* type :
              {&COMPANY::descriptor(), &BRANCH::descriptor(), &CONSUMPTION_SECTOR::descriptor(),
-              &DISTRIBUTION_COMPANY::descriptor(), &ELECTRICITY_RATE::descriptor(),
-              &ENUMERATE::descriptor()}) {
+              &DISTRIBUTION_COMPANY::descriptor(), &ELECTRICITY_RATE::descriptor(), &ENUMERATE::descriptor(),
+              &MEASURING_POINT::descriptor()}) {
             services_.push_back(DB_SERVICE::make_service(*type, connection()));
             ZEM_ENVIRONMENT::app_instance().add_db_service(*services_.back());
         }

@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "base/json_util.hpp"
+#include "metering/measuring_point.hpp"
+#include "persistence/relationships/identifiable_many_to_one.hpp"
 #include "persistence/relationships/one_to_many.hpp"
 #include "platform/time/date_time.hpp"
 #include "reference/branch.hpp"
@@ -110,7 +112,9 @@ TEST(ReferenceEntitiesTest, RelationshipsInRegistrationOrder) {
 
     auto sector = make_entity<CONSUMPTION_SECTOR>();
     expect_links(*sector, {{&sector->branch_relationship(), "MANY_TO_ONE", &BRANCH::descriptor(), true, "",
-                            "branch_id"}});
+                            "branch_id"},
+                           {&sector->measuring_point_relationship(), "ONE_TO_MANY",
+                            &MEASURING_POINT::descriptor(), false, "", "consumption_sector_id"}});
 
     auto rate = make_entity<ELECTRICITY_RATE>();
     expect_links(*rate, {{&rate->city_relationship(), "IDENTIFIABLE_MANY_TO_ONE", &ENUMERATE::descriptor(),
