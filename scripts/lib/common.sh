@@ -15,7 +15,7 @@ EWF_PACKAGES=(
   postgresql-15 postgresql-client-15
   nginx-light curl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  wrk hyperfine
+  wrk hyperfine time
 )
 
 install_packages() {
