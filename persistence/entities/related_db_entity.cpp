@@ -201,6 +201,12 @@ void RELATED_DB_ENTITY::set_relationships_from_db_service(const RESULT_ROW_SOURC
                 column = relationship->secondary_join_as_field_name(field);
                 logger().write_debug(
                     "set_relationships_from_db_service-> column_name from one_to_many_join:" + column);
+            } else if (dynamic_cast<ONE_TO_MANY*>(relationship.get())) {
+                // Joined on the related table's foreign key, its columns are named as through a
+                // join table: one related entity per row.
+                column = relationship->secondary_join_as_field_name(field);
+                logger().write_debug("set_relationships_from_db_service-> column_name from one_to_many:" +
+                                     column);
             } else {
                 logger().write_debug(
                     "set_relationships_from_db_service->Untreated relationship, seems to be neither "
@@ -269,6 +275,10 @@ void RELATED_DB_ENTITY::set_otm_relationship_from_db_service_impl(const RESULT_R
                              to_add_dbe_->class_for_logger() + " fieldname:" + field +
                              " to:" + field_value_text(*value));
         to_add_dbe_->call_setter_from_db_field_name(field, *value);
+    } else if (to_add_dbe_ && list_has(*source.last_column_names(), column)) {
+        // A NULL in a selected column leaves the field its default, as for the entity's own columns.
+        logger().write_debug("set_relationship_from_db_service_impl->wont Call setter from Void value:" +
+                             column);
     } else {
         logger().write_error(
             "set_relationship_from_db_service_impl-> query doesn't contain the column_name which is: " +
