@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 
+#include "support/import_files.hpp"
 #include "support/service_tables_test.hpp"
 
 namespace ewf {
@@ -34,22 +34,8 @@ class MeterImportTest : public test::SERVICE_TABLES_TEST {
                                "energy_unit", "event", "event_entity"},
                               seed_rows) {}
 
-    void SetUp() override {
-        SERVICE_TABLES_TEST::SetUp();
-        files_ = std::filesystem::temp_directory_path() /
-                 ("ewf-meter-import-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(files_);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(files_);
-        SERVICE_TABLES_TEST::TearDown();
-    }
-
     std::string write_file(const std::string& name, const std::string& content) const {
-        const std::filesystem::path path = files_ / name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path.string();
+        return files_.write(name, content);
     }
 
     test::HTTP_ANSWER import(const std::string& feature, const std::string& path,
@@ -64,17 +50,7 @@ class MeterImportTest : public test::SERVICE_TABLES_TEST {
         return rows("SELECT value, " + timestamp + ", measuring_point_id, an_index_id, name FROM " + table +
                     " ORDER BY \"timestamp\", an_index_id, id");
     }
-    // The rows of a query, texts without the double quotes that the probe writes around them.
-    std::string rows(const std::string& query) const {
-        std::string text = query_rows(query);
-        std::string plain;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const bool at_start = i == 0 || text[i - 1] == '|' || text[i - 1] == '\n';
-            const bool at_end = i + 1 == text.size() || text[i + 1] == '|' || text[i + 1] == '\n';
-            if (text[i] != '"' || !(at_start || at_end)) plain += text[i];
-        }
-        return plain;
-    }
+    std::string rows(const std::string& query) const { return test::without_text_quotes(query_rows(query)); }
     std::string reading_count() const {
         std::string counts;
         for (const char* table : reading_tables) {
@@ -108,7 +84,7 @@ class MeterImportTest : public test::SERVICE_TABLES_TEST {
         return text;
     }
 
-    std::filesystem::path files_;
+    test::IMPORT_FILES files_;
 };
 
 // ---- The four kinds
@@ -314,17 +290,17 @@ TEST_F(MeterImportTest, PlatformRowsWithAnUnreadableDateOrChargeAreSkippedWithWa
 // ---- Refused requests: nothing stored, no event
 
 TEST_F(MeterImportTest, FilesThatAreNotReadableRegularFilesAreRefusedBeforeAnythingIsStored) {
-    const std::string fifo = (files_ / "fifo").string();
+    const std::string fifo = (files_.directory() / "fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string large = (files_ / "large.csv").string();
+    const std::string large = (files_.directory() / "large.csv").string();
     std::filesystem::resize_file(write_file("large.csv", "Timestamp,W\n"),
                                  std::uintmax_t{256} * 1024 * 1024 + 1);
     const struct {
         std::string path;
         std::string reason;
     } cases[] = {
-        {(files_ / "missing.csv").string(), "No such file or directory"},
-        {files_.string(), "not a regular file"},
+        {(files_.directory() / "missing.csv").string(), "No such file or directory"},
+        {files_.directory().string(), "not a regular file"},
         {fifo, "not a regular file"},
         {"/dev/zero", "not a regular file"},
         {large, "larger than 268435456 bytes"},
