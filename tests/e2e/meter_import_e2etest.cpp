@@ -10,6 +10,7 @@
 
 #include "support/import_files.hpp"
 #include "support/service_tables_test.hpp"
+#include "support/test_schema.hpp"
 
 namespace ewf {
 namespace {
@@ -353,6 +354,63 @@ TEST_F(MeterImportTest, UnknownFeaturesAndBadArgumentsAreRefused) {
     }
     EXPECT_EQ(reading_count(), "0\n0\n0\n0");
     EXPECT_EQ(query_rows("SELECT count(*) FROM event"), "0");
+}
+
+}  // namespace
+}  // namespace ewf
+
+namespace ewf {
+namespace {
+
+// The run command's sample rows of the metering tables, by their statements in db/sample_data.sql.
+std::string metering_sample_rows() {
+    std::string rows;
+    for (const char* table : {"enumerate", "measuring_point", "charge_unit", "current_unit", "tension_unit",
+                              "charge_template", "charge_template_charge_unit", "event", "event_entity"}) {
+        rows += test::db_file_statement("sample_data.sql", std::string("INSERT INTO ") + table + " (");
+        // Then its key sequence moved past the rows, where it has one.
+        rows += test::db_file_statement("sample_data.sql",
+                                        std::string("SELECT setval(pg_get_serial_sequence('") + table + "'");
+    }
+    return rows;
+}
+
+// The sample files of db/samples/ imported on the run command's sample rows, as the README shows.
+class SampleFilesTest : public test::SERVICE_TABLES_TEST {
+  protected:
+    SampleFilesTest()
+        : SERVICE_TABLES_TEST({"enumerate", "measuring_point", "current_unit", "tension_unit", "charge_unit",
+                               "charge_template", "charge_template_charge_unit", "event", "event_entity"},
+                              metering_sample_rows()) {}
+};
+
+TEST_F(SampleFilesTest, EachSampleFileImportsWithoutWarning) {
+    const struct {
+        const char* path;
+        const char* feature;
+        const char* file;
+        const char* key;
+    } cases[] = {
+        {"/measuring_point", "import_from_zem_csv_abb", "zem_abb.csv", "2"},
+        {"/measuring_point", "import_from_zem_csv_schneider_pm5500_csv", "schneider_pm5500.csv", "1"},
+        {"/measuring_point", "import_from_zem_csv_legrand_14668", "legrand_14668.csv", "1"},
+        {"/measuring_point", "import_from_abb_csv", "abb_platform.csv", "1"},
+        {"/charge_template", "import_from_csv", "charge_template.csv", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = std::string(EWF_SOURCE_DIR) + "/db/samples/" + c.file;
+        auto answer = request("POST", c.path,
+                              R"({"action":{"feature":")" + std::string(c.feature) + R"(","arg1":")" + file +
+                                  R"(","arg2":")" + c.key + "\"}}");
+        EXPECT_EQ(answer.status, 200) << answer.body;
+    }
+    EXPECT_EQ(
+        query_rows("SELECT (SELECT count(*) FROM charge_unit), (SELECT count(*) FROM current_unit), "
+                   "(SELECT count(*) FROM tension_unit), (SELECT count(*) FROM charge_template_charge_unit)"),
+        "78|52|39|10");
+    EXPECT_EQ(test::without_text_quotes(query_rows("SELECT content, status_id FROM event WHERE id > 1")),
+              "|7\n|7\n|7\n|7");
 }
 
 }  // namespace
