@@ -87,6 +87,14 @@ TERMINAL_STRING ZEM_LOGGER::colorized(log_priority priority, std::string message
     return coloured;
 }
 
+bool ZEM_LOGGER::takes(log_priority priority) const {
+    if (observer() != nullptr) return true;
+    for (const LOG_WRITER* writer : writers_) {
+        if (writer->admits(priority)) return true;
+    }
+    return false;
+}
+
 void ZEM_LOGGER::write(log_priority priority, std::string_view message) {
     require(!writers_.empty(), "log_writer_registered");
     require(!message.empty(), "valid_msg");

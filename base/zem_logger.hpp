@@ -36,6 +36,10 @@ class ZEM_LOGGER {
     const std::string& current_class() const { return current_class_; }
     const LOG_FILE_WRITER& app_file_log_writer() const { return *app_file_log_writer_; }
 
+    // Whether a message of `priority` goes anywhere (a writer or the observer): a costly message
+    // is made only when it does.
+    bool takes(log_priority priority) const;
+
     void write_emergency(std::string_view message) { write(log_priority::emergency, message); }
     void write_alert(std::string_view message) { write(log_priority::alert, message); }
     void write_critical(std::string_view message) { write(log_priority::critical, message); }

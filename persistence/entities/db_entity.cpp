@@ -146,8 +146,14 @@ JSON_VALUE DB_ENTITY::to_json() {
     return columns_to_json();
 }
 
+void DB_ENTITY::write_json(std::string& out) {
+    append_json_text(out, to_json());
+}
+
 std::string DB_ENTITY::to_json_string() {
-    return to_json_text(to_json());
+    std::string text;
+    write_json(text);
+    return text;
 }
 
 void DB_ENTITY::set_from_json(std::string_view json_text) {

@@ -59,6 +59,8 @@ class DB_ENTITY : public FALLIBLE, public JSON_ZEM_ENTITY {
     std::string out() const override;
 
     virtual JSON_VALUE to_json();
+    // The compact text of to_json, appended to `out`.
+    virtual void write_json(std::string& out);
     std::string to_json_string();
     virtual void set_from_json(std::string_view json_text);
     void set_from_json_object(const JSON_VALUE& object);
