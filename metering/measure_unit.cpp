@@ -18,7 +18,7 @@ namespace ewf {
 template <typename G>
 void MEASURE_UNIT<G>::default_create() {
     this->y_dimension_value_ = G();
-    name_.clear();
+    name_.reset();
     is_valid_ = true;
     this->default_create_chartable();
     default_create_exportable();
@@ -28,16 +28,25 @@ void MEASURE_UNIT<G>::default_create() {
 template <typename G>
 FIELDS_MAPPING MEASURE_UNIT<G>::fields_mapping() const {
     FIELDS_MAPPING mapping = PK_DB_ENTITY::fields_mapping();
-    mapping.add(std::string(name_field_name), *this, &MEASURE_UNIT::set_name, name_);
+    mapping.add(std::string(name_field_name), *this, &MEASURE_UNIT::set_name, name());
     mapping.add(std::string(value_field_name), *this, &MEASURE_UNIT::set_value, value());
     mapping.add(std::string(date_time_field_name), *this, &MEASURE_UNIT::set_date_time, this->date_time());
     return mapping;
 }
 
 template <typename G>
+const std::string& MEASURE_UNIT<G>::name() const {
+    static const std::string none;
+    return name_ ? *name_ : none;
+}
+
+template <typename G>
 void MEASURE_UNIT<G>::set_name(const std::string& v) {
-    name_ = v;
-    ensure(name_ == v, "name = v");
+    // The text of the last name set on any reading, shared while names repeat (one thread).
+    static std::shared_ptr<const std::string> last;
+    if (!last || *last != v) last = std::make_shared<const std::string>(v);
+    name_ = last;
+    ensure(name() == v, "name = v");
 }
 
 template <typename G>
@@ -186,7 +195,7 @@ void MEASURE_UNIT<G>::set_from_csv_line(const csv_row& row, const csv_row& heade
            "is_valid implies measuring_point_relationship.secondary = a_measuring_point");
     ensure(!is_valid_ || an_index_relationship().secondary() == an_index,
            "is_valid implies an_index_relationship.secondary = an_index");
-    ensure(!is_valid_ || name_ == a_name, "is_valid implies name = a_name");
+    ensure(!is_valid_ || name() == a_name, "is_valid implies name = a_name");
 }
 
 template <typename G>

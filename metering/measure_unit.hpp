@@ -45,7 +45,8 @@ class MEASURE_UNIT : public RELATED_PK_DB_ENTITY,
     void default_create() override;
     FIELDS_MAPPING fields_mapping() const override;
 
-    const std::string& name() const { return name_; }
+    const std::string& name() const;
+    // Readings named alike (all readings of an import) share one text.
     void set_name(const std::string& v);
     // The chart point's instant, set as a column of the reading.
     void set_date_time(const DATE_TIME& v) { DATE_TIME_CHARTABLE<G>::set_date_time(v); }
@@ -91,7 +92,7 @@ class MEASURE_UNIT : public RELATED_PK_DB_ENTITY,
   private:
     void refuse(std::string warning);
 
-    std::string name_;
+    std::shared_ptr<const std::string> name_;
     bool is_valid_ = true;
     RELATIONSHIP_FIELD<MANY_TO_ONE> measuring_point_;
     RELATIONSHIP_FIELD<IDENTIFIABLE_MANY_TO_ONE> an_index_;

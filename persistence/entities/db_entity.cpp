@@ -1,6 +1,7 @@
 #include "persistence/entities/db_entity.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/json_util.hpp"
 #include "persistence/entities/field_value_text.hpp"
@@ -31,12 +32,12 @@ void DB_ENTITY::set_invalid_field_names_for_setter() {
     require(mapping.count() > 0, "attached fields_mapping and then fields_mapping.count > 0");
     for (const DB_FIELD& field : mapping) {
         if (field.db_field_name().ends_with("_id"))
-            invalid_field_names_for_setter_.push_back(field.db_field_name());
+            invalid_field_names_for_setter_.items().push_back(field.db_field_name());
     }
 }
 
 void DB_ENTITY::call_setter_from_db_field_name(std::string_view name, const FIELD_VALUE& value) {
-    require(!list_has(invalid_field_names_for_setter_, name),
+    require(!list_has(std::as_const(invalid_field_names_for_setter_).items(), name),
             "not invalid_field_names_for_setter.has (a_db_field_name)");
     FIELDS_MAPPING mapping = fields_mapping();
     if (const DB_FIELD* field = mapping.find(name)) {
@@ -48,7 +49,7 @@ void DB_ENTITY::call_setter_from_db_field_name(std::string_view name, const FIEL
 }
 
 void DB_ENTITY::call_setter_from_vorel_field_name(std::string_view name, const FIELD_VALUE& value) {
-    require(!list_has(invalid_field_names_for_setter_, name),
+    require(!list_has(std::as_const(invalid_field_names_for_setter_).items(), name),
             "not invalid_field_names_for_setter.has (an_vorel_field_name)");
     FIELDS_MAPPING mapping = fields_mapping();
     const DB_FIELD* field = mapping.find(name);
@@ -77,7 +78,7 @@ void DB_ENTITY::set_from_db_service(const RESULT_ROW_SOURCE& source) {
                 logger().write_debug("set_from_db_service->wont Call setter from Void value:" + *name);
                 continue;
             }
-            if (!list_has(invalid_field_names_for_setter_, *name))
+            if (!list_has(std::as_const(invalid_field_names_for_setter_).items(), *name))
                 call_setter_from_db_field_name(*name, *value);
         }
         logger().write_debug("set_from_db_service:" + out());
@@ -172,7 +173,7 @@ void DB_ENTITY::set_from_json(std::string_view json_text) {
 void DB_ENTITY::set_from_json_object(const JSON_VALUE& object) {
     for (const DB_FIELD& field : fields_mapping()) {
         const std::string& name = field.db_field_name();
-        if (list_has(invalid_field_names_for_setter_, name)) continue;
+        if (list_has(std::as_const(invalid_field_names_for_setter_).items(), name)) continue;
         if (const JSON_VALUE* member = object.member(name)) {
             call_setter_from_vorel_field_name(name, *member);
         } else {

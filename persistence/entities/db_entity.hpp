@@ -28,11 +28,15 @@ class DB_ENTITY : public FALLIBLE, public JSON_ZEM_ENTITY {
     bool fields_mapping_has(std::string_view name) const { return fields_mapping().has(name); }
 
     const std::vector<std::string>& invalid_field_names_for_setter() const {
-        return invalid_field_names_for_setter_;
+        return invalid_field_names_for_setter_.items();
     }
-    std::vector<std::string>& invalid_field_names_for_setter() { return invalid_field_names_for_setter_; }
-    const std::vector<std::string>& db_unstored_field_names() const { return db_unstored_field_names_; }
-    std::vector<std::string>& db_unstored_field_names() { return db_unstored_field_names_; }
+    std::vector<std::string>& invalid_field_names_for_setter() {
+        return invalid_field_names_for_setter_.items();
+    }
+    const std::vector<std::string>& db_unstored_field_names() const {
+        return db_unstored_field_names_.items();
+    }
+    std::vector<std::string>& db_unstored_field_names() { return db_unstored_field_names_.items(); }
     const std::vector<std::string>& json_unexported_field_names() const { return unexported_field_names(); }
     std::vector<std::string>& json_unexported_field_names() { return unexported_field_names(); }
     bool exists_in_db() const { return exists_in_db_; }
@@ -70,8 +74,8 @@ class DB_ENTITY : public FALLIBLE, public JSON_ZEM_ENTITY {
     JSON_VALUE columns_to_json() const;
 
   private:
-    std::vector<std::string> invalid_field_names_for_setter_;
-    std::vector<std::string> db_unstored_field_names_;
+    LAZY_LIST<std::string> invalid_field_names_for_setter_;
+    LAZY_LIST<std::string> db_unstored_field_names_;
     bool exists_in_db_ = false;
 };
 
