@@ -64,9 +64,10 @@ void ZEM_HANDLER::map_route(const std::string& uri_template, const WSF_REQUEST_M
 
 void ZEM_HANDLER::set_handler() {
     require(router_ != nullptr, "setted_router");
-    logger().write_debug(class_for_logger() + "->Listening to base URL:" + api_base_url());
+    logger().write_debug([&] { return class_for_logger() + "->Listening to base URL:" + api_base_url(); });
     map_route(api_base_url(), WSF_REQUEST_METHODS().enable_options().enable_get().enable_post());
-    logger().write_debug(class_for_logger() + "->Listening to URL with {id}:" + api_entity_by_id_url());
+    logger().write_debug(
+        [&] { return class_for_logger() + "->Listening to URL with {id}:" + api_entity_by_id_url(); });
     map_route(api_entity_by_id_url(),
               WSF_REQUEST_METHODS().enable_options().enable_get().enable_delete().enable_put());
     set_handler_from_relationships();
@@ -82,7 +83,7 @@ void ZEM_HANDLER::set_handler_from_relationships() {
         if (!routed) continue;
         const std::string uri_template =
             api_base_url() + "/" + relationship->secondary_type().class_name_lowercase() + "/{id}";
-        logger().write_debug(class_for_logger() + "->Listening to URL:" + uri_template);
+        logger().write_debug([&] { return class_for_logger() + "->Listening to URL:" + uri_template; });
         map_route(uri_template, WSF_REQUEST_METHODS().enable_options().enable_get());
     }
 }

@@ -43,8 +43,10 @@ void DB_ENTITY::call_setter_from_db_field_name(std::string_view name, const FIEL
         field->call_setter(value);
         return;
     }
-    logger().write_debug("call_setter_from_db_field_name->Field:" + std::string(name) + ":" +
-                         field_value_text(value) + "<- has not been found into the setters");
+    logger().write_debug([&] {
+        return "call_setter_from_db_field_name->Field:" + std::string(name) + ":" + field_value_text(value) +
+               "<- has not been found into the setters";
+    });
 }
 
 void DB_ENTITY::call_setter_from_vorel_field_name(std::string_view name, const FIELD_VALUE& value) {
@@ -80,7 +82,7 @@ void DB_ENTITY::set_from_db_service(const RESULT_ROW_SOURCE& source) {
             if (!list_has(invalid_field_names_for_setter_, *name))
                 call_setter_from_db_field_name(*name, *value);
         }
-        logger().write_debug("set_from_db_service:" + out());
+        logger().write_debug([&] { return "set_from_db_service:" + out(); });
     }
     ensure(source.current_row() == row, "cursor_not_moved");
 }
@@ -170,8 +172,10 @@ void DB_ENTITY::set_from_json_object(const JSON_VALUE& object) {
         if (const JSON_VALUE* member = object.member(name)) {
             call_setter_from_vorel_field_name(name, *member);
         } else {
-            logger().write_debug("set_from_json_object-> fieldname '" + name +
-                                 "' not found into json object:" + to_json_text(object));
+            logger().write_debug([&] {
+                return "set_from_json_object-> fieldname '" + name +
+                       "' not found into json object:" + to_json_text(object);
+            });
         }
     }
 }

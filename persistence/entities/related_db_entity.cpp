@@ -169,10 +169,12 @@ void RELATED_DB_ENTITY::set_relationships_from_db_service(const RESULT_ROW_SOURC
         ENTITY_REF prototype = relationship->secondary_prototype();
         auto exportable = dynamic_cast<const API_EXPORTABLE_ENTITY*>(prototype.get());
         if (exportable == nullptr) {
-            logger().write_debug(
-                "set_relationships_from_db_service->Untreated relationship not an API_EXPORTABLE_ENTITY for "
-                "secondary:" +
-                relationship->class_for_logger());
+            logger().write_debug([&] {
+                return "set_relationships_from_db_service->Untreated relationship not an "
+                       "API_EXPORTABLE_ENTITY for "
+                       "secondary:" +
+                       relationship->class_for_logger();
+            });
             continue;
         }
         if (auto service_prototype = dynamic_cast<const RELATED_DB_ENTITY*>(source.item_prototype())) {
@@ -187,26 +189,31 @@ void RELATED_DB_ENTITY::set_relationships_from_db_service(const RESULT_ROW_SOURC
             std::string column;
             if (role != nullptr) {
                 column = role->identifier() + "_" + field;
-                logger().write_debug("set_relationships_from_db_service-> column_name from identifiable:" +
-                                     column);
+                logger().write_debug([&] {
+                    return "set_relationships_from_db_service-> column_name from identifiable:" + column;
+                });
             } else if (dynamic_cast<ONE_TO_ONE*>(relationship.get())) {
                 column = relationship->secondary_join_as_field_name(field);
-                logger().write_debug("set_relationships_from_db_service-> column_name from one_to_one:" +
-                                     column);
+                logger().write_debug([&] {
+                    return "set_relationships_from_db_service-> column_name from one_to_one:" + column;
+                });
             } else if (dynamic_cast<MANY_TO_ONE*>(relationship.get())) {
                 column = relationship->secondary_join_as_field_name(field);
-                logger().write_debug("set_relationships_from_db_service-> column_name from many_to_one:" +
-                                     column);
+                logger().write_debug([&] {
+                    return "set_relationships_from_db_service-> column_name from many_to_one:" + column;
+                });
             } else if (dynamic_cast<ONE_TO_MANY_JOIN*>(relationship.get())) {
                 column = relationship->secondary_join_as_field_name(field);
-                logger().write_debug(
-                    "set_relationships_from_db_service-> column_name from one_to_many_join:" + column);
+                logger().write_debug([&] {
+                    return "set_relationships_from_db_service-> column_name from one_to_many_join:" + column;
+                });
             } else {
-                logger().write_debug(
-                    "set_relationships_from_db_service->Untreated relationship, seems to be neither "
-                    "loadable, and present "
-                    "into resultset, relationship which could be required to load it from query:" +
-                    relationship->class_for_logger());
+                logger().write_debug([&] {
+                    return "set_relationships_from_db_service->Untreated relationship, seems to be neither "
+                           "loadable, and present "
+                           "into resultset, relationship which could be required to load it from query:" +
+                           relationship->class_for_logger();
+                });
                 check(false, "untreated_relationship_type");
             }
             auto to_one = dynamic_cast<TO_ONE*>(relationship.get());
@@ -235,9 +242,11 @@ void RELATED_DB_ENTITY::set_relationships_from_db_service(const RESULT_ROW_SOURC
                 set_key_from(*to_one->secondary(), *key_value);
                 key_read = true;
             }
-            logger().write_debug("set_relationships_from_db_service-> setting secondary " +
-                                 to_one->secondary()->class_for_logger() + " fieldname:" + field +
-                                 " to:" + field_value_text(*value));
+            logger().write_debug([&] {
+                return "set_relationships_from_db_service-> setting secondary " +
+                       to_one->secondary()->class_for_logger() + " fieldname:" + field +
+                       " to:" + field_value_text(*value);
+            });
             to_one->secondary()->call_setter_from_db_field_name(field, *value);
         }
     }
@@ -265,9 +274,11 @@ void RELATED_DB_ENTITY::set_otm_relationship_from_db_service_impl(const RESULT_R
     }
     std::optional<FIELD_VALUE> value = source.data_from_column_name(column);
     if (value && to_add_dbe_) {
-        logger().write_debug("set_relationship_from_db_service_impl-> setting secondary to_add_dbe " +
-                             to_add_dbe_->class_for_logger() + " fieldname:" + field +
-                             " to:" + field_value_text(*value));
+        logger().write_debug([&] {
+            return "set_relationship_from_db_service_impl-> setting secondary to_add_dbe " +
+                   to_add_dbe_->class_for_logger() + " fieldname:" + field +
+                   " to:" + field_value_text(*value);
+        });
         to_add_dbe_->call_setter_from_db_field_name(field, *value);
     } else {
         logger().write_error(
