@@ -4,8 +4,10 @@
 #include <regex>
 
 #include "base/app_configuration.hpp"
+#include "persistence/connection/db_connection.hpp"
 #include "support/db_test_stack.hpp"
 #include "support/service_stack.hpp"
+#include "support/sql_probe.hpp"
 #include "support/test_configuration.hpp"
 #include "support/test_schema.hpp"
 
@@ -188,6 +190,42 @@ TEST_F(RestTest, FeaturesAndUnknownPaths) {
         stack_->system_log().find("call_associated_feature--> feature 'selected' did not return any result"),
         std::string::npos);
     EXPECT_EQ(request("GET", "/nothing/here").status, 404);
+}
+
+// While it lives, the database role of the tests starts its sessions with
+// standard_conforming_strings off, under which a backslash in a literal is an escape.
+class NON_CONFORMING_ROLE_DEFAULT {
+  public:
+    NON_CONFORMING_ROLE_DEFAULT() { run("ALTER ROLE CURRENT_USER SET standard_conforming_strings TO off"); }
+    ~NON_CONFORMING_ROLE_DEFAULT() { run("ALTER ROLE CURRENT_USER RESET standard_conforming_strings"); }
+    NON_CONFORMING_ROLE_DEFAULT(const NON_CONFORMING_ROLE_DEFAULT&) = delete;
+    NON_CONFORMING_ROLE_DEFAULT& operator=(const NON_CONFORMING_ROLE_DEFAULT&) = delete;
+
+  private:
+    static void run(const std::string& statement) {
+        DB_CONNECTION& connection = APP_CONFIGURATION::app_instance().db_connection();
+        test::SQL_PROBE(connection).update(statement);
+        connection.disconnect();
+    }
+};
+
+TEST_F(RestTest, QuotesAndBackslashesRoundTripWhenTheRolesDefaultIsNotConforming) {
+    const NON_CONFORMING_ROLE_DEFAULT role_default;
+    // Decoded: O'Brien \ C:\dir\'s 'quoted\'
+    const std::string name = R"(O'Brien \\ C:\\dir\\'s 'quoted\\')";
+    const std::string key = created("/test_company", R"({"name":")" + name + R"("})");
+    // Every request connects anew: each of them reads the stored text back.
+    for (int i = 0; i < 3; ++i) {
+        auto get = request("GET", "/test_company/" + key);
+        EXPECT_EQ(get.status, 200);
+        EXPECT_EQ(get.body, R"({"content" : {"id":)" + key + R"(,"name":")" + name + R"("} })");
+    }
+    const std::string renamed = R"(\\' OR '1'='1)";
+    EXPECT_EQ(
+        request("PUT", "/test_company/" + key, R"({"id":)" + key + R"(,"name":")" + renamed + R"("})").status,
+        200);
+    EXPECT_EQ(request("GET", "/test_company/" + key).body,
+              R"({"content" : {"id":)" + key + R"(,"name":")" + renamed + R"("} })");
 }
 
 TEST(RestSetUpTest, AFailedConnectionGetsTheRescuePage) {
