@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/web/wsf_fcgi_connections.hpp"
 #include "platform/web/wsf_fcgi_output.hpp"
 #include "platform/web/wsf_request.hpp"
 #include "platform/web/wsf_response.hpp"
@@ -45,18 +46,16 @@ std::string read_body(FCGX_Stream* in) {
 void WSF_FCGI_CONNECTOR::run(const WSF_SERVICE_LOOP::execution_factory& factory,
                              WSF_SERVICE_LOOP& loop) const {
     if (FCGX_Init() != 0) return;
-    FCGX_Request fcgi_request;
-    if (FCGX_InitRequest(&fcgi_request, listen_socket_, 0) != 0) return;
-    while (FCGX_Accept_r(&fcgi_request) >= 0) {
+    WSF_FCGI_CONNECTIONS connections(listen_socket_);
+    while (FCGX_Request* fcgi_request = connections.next()) {
         const auto accepted = std::chrono::system_clock::now();
-        WSF_REQUEST request(parameters_of(fcgi_request.envp), read_body(fcgi_request.in));
+        WSF_REQUEST request(parameters_of(fcgi_request->envp), read_body(fcgi_request->in));
         request.set_request_time(accepted);
-        WSF_FCGI_OUTPUT output(fcgi_request.out);
+        WSF_FCGI_OUTPUT output(fcgi_request->out);
         WSF_RESPONSE response(output);
         loop.serve_one(request, response, factory);
-        FCGX_Finish_r(&fcgi_request);
+        connections.finish(*fcgi_request);
     }
-    FCGX_Free(&fcgi_request, 1);
 }
 
 void WSF_FCGI_CONNECTOR::run(const WSF_SERVICE_LOOP::execution_factory& factory) const {
