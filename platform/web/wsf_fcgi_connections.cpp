@@ -48,26 +48,44 @@ WSF_FCGI_CONNECTIONS::~WSF_FCGI_CONNECTIONS() {
 }
 
 FCGX_Request* WSF_FCGI_CONNECTIONS::next() {
-    std::vector<pollfd> watched;
     for (;;) {
         if (shutdown_requested != 0) return nullptr;
-        watched.assign(1, pollfd{listen_socket_, POLLIN, 0});
-        for (const auto& connection : open_) watched.push_back(pollfd{connection->ipcFd, POLLIN, 0});
-        if (::poll(watched.data(), watched.size(), -1) < 0) {
-            if (errno == EINTR) continue;
-            return nullptr;
+        const waited outcome = wait(true, -1);
+        if (outcome == waited::failed) return nullptr;
+        if (outcome == waited::nothing) continue;
+        if (ready_ < watched_.size()) {
+            if (FCGX_Request* request = read_request(ready_ - 1)) return request;
+            continue;
         }
-        // A connection with something to read first: the server has already sent its request.
-        std::size_t ready = 1;
-        while (ready < watched.size() && watched[ready].revents == 0) ++ready;
-        if (ready < watched.size()) {
-            if (FCGX_Request* request = read_request(ready - 1)) return request;
-        } else if ((watched[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 ||
-                   (watched[0].revents != 0 && !accept_one())) {
-            // The listening socket was shut down or is no socket: accepting fails.
-            return nullptr;
+        const short listening = watched_[0].revents;
+        // The listening socket was shut down or is no socket: accepting fails.
+        if ((listening & (POLLERR | POLLHUP | POLLNVAL)) != 0) return nullptr;
+        if (open_.empty() || left_to_others_) {
+            left_to_others_ = false;
+            if (!accept_one()) return nullptr;
+            continue;
+        }
+        // This process holds connections: the new one is left a moment to a process that holds
+        // none (they take it at once), while this one waits on its own; then, when it is still
+        // there, this one takes it.
+        left_to_others_ = true;
+        if (wait(false, grace_ms) == waited::something && ready_ < watched_.size()) {
+            if (FCGX_Request* request = read_request(ready_ - 1)) return request;
         }
     }
+}
+
+WSF_FCGI_CONNECTIONS::waited WSF_FCGI_CONNECTIONS::wait(bool with_listening, int timeout_ms) {
+    watched_.assign(1, pollfd{with_listening ? listen_socket_ : -1, POLLIN, 0});
+    for (const auto& connection : open_) watched_.push_back(pollfd{connection->ipcFd, POLLIN, 0});
+    const int count = ::poll(watched_.data(), watched_.size(), timeout_ms);
+    if (count < 0) return errno == EINTR ? waited::nothing : waited::failed;
+    if (count == 0) return waited::nothing;
+    ready_ = 1;
+    while (ready_ < watched_.size() && watched_[ready_].revents == 0) ++ready_;
+    // Gone: taken by another process.
+    if (with_listening && watched_[0].revents == 0) left_to_others_ = false;
+    return waited::something;
 }
 
 FCGX_Request* WSF_FCGI_CONNECTIONS::read_request(std::size_t index) {

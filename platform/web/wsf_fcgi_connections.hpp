@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include <poll.h>
+
 struct FCGX_Request;  // from fcgiapp.h, kept out of this header
 
 namespace ewf {
@@ -29,8 +31,15 @@ class WSF_FCGI_CONNECTIONS {
 
     // Open connections beyond this many are closed, the longest idle first.
     static constexpr std::size_t most_open = 64;
+    // How long a process that holds connections leaves a new one to the others.
+    static constexpr int grace_ms = 5;
 
   private:
+    enum class waited { nothing, something, failed };
+    // Waits for the connections (and the listening socket when asked) at most `timeout_ms`
+    // (-1: no limit; a signal ends the wait with nothing). After something, watched_ holds what
+    // came, and ready_ the first connection with something to read (watched_.size() when none).
+    waited wait(bool with_listening, int timeout_ms);
     // Reads a request from the connection of `index`; null, and the connection dropped, when
     // that fails.
     FCGX_Request* read_request(std::size_t index);
@@ -41,6 +50,10 @@ class WSF_FCGI_CONNECTIONS {
     int listen_socket_;
     // Oldest use first.
     std::vector<std::unique_ptr<FCGX_Request>> open_;
+    std::vector<pollfd> watched_;
+    std::size_t ready_ = 0;
+    // A new connection was seen and left to the other processes for a moment.
+    bool left_to_others_ = false;
 };
 
 }  // namespace ewf
