@@ -31,7 +31,7 @@ cleanup() {
 trap cleanup EXIT
 
 log "starting PostgreSQL"
-test_stack_start "$STACK" 55432
+test_stack_start "$STACK"
 export EWF_ROOT
 
 status=0

@@ -1,6 +1,7 @@
 #pragma once
 // The real service binary, started as the web server would start it (listening socket on
-// fd 0, its own working directory), behind a real nginx.
+// fd 0, its own working directory), behind a real nginx with the deployed configuration (kept
+// FastCGI connections, at most one: one service process) on a free port below the ephemeral range.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -41,8 +42,8 @@ class SERVICE_STACK {
     std::string binary_;
     std::filesystem::path work_dir_;
     std::filesystem::path nginx_dir_;
+    std::filesystem::path fcgi_socket_;
     int listen_fd_ = -1;
-    int fcgi_port_ = 0;
     int http_port_ = 0;
     pid_t service_pid_ = -1;
     std::optional<int> exit_status_;
