@@ -1,5 +1,6 @@
 #include "reference/consumption_sector.hpp"
 
+#include "metering/measuring_point.hpp"
 #include "reference/branch.hpp"
 
 namespace ewf {
@@ -35,11 +36,21 @@ MANY_TO_ONE& CONSUMPTION_SECTOR::branch_relationship() {
     });
 }
 
+ONE_TO_MANY& CONSUMPTION_SECTOR::measuring_point_relationship() {
+    return measuring_points_.get([this] {
+        auto relationship = new_relationship<ONE_TO_MANY>(MEASURING_POINT::descriptor());
+        relationship->make(this, false);
+        return relationship;
+    });
+}
+
 void CONSUMPTION_SECTOR::set_relationships() {
     branch_.reset();
+    measuring_points_.reset();
     branch_relationship();
     add_relationship(branch_.release_for_registration());
-    // The one-to-many link to measuring points is registered with the measuring point type.
+    measuring_point_relationship();
+    add_relationship(measuring_points_.release_for_registration());
 }
 
 void CONSUMPTION_SECTOR::add_exported_fields() {

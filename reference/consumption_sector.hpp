@@ -6,6 +6,7 @@
 #include "persistence/entities/api_exportable_entity.hpp"
 #include "persistence/entities/related_pk_db_entity.hpp"
 #include "persistence/relationships/many_to_one.hpp"
+#include "persistence/relationships/one_to_many.hpp"
 #include "reference/relationship_field.hpp"
 
 namespace ewf {
@@ -23,6 +24,7 @@ class CONSUMPTION_SECTOR : public RELATED_PK_DB_ENTITY, public API_EXPORTABLE_EN
 
     // Declared required, but only recorded: a sector without branch is still insertable.
     MANY_TO_ONE& branch_relationship();
+    ONE_TO_MANY& measuring_point_relationship();
 
   protected:
     void set_relationships() override;
@@ -31,6 +33,7 @@ class CONSUMPTION_SECTOR : public RELATED_PK_DB_ENTITY, public API_EXPORTABLE_EN
   private:
     std::string name_;
     RELATIONSHIP_FIELD<MANY_TO_ONE> branch_;
+    RELATIONSHIP_FIELD<ONE_TO_MANY> measuring_points_;
 };
 
 using CONSUMPTION_SECTOR_REF = std::shared_ptr<CONSUMPTION_SECTOR>;

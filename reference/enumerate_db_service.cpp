@@ -41,10 +41,6 @@ std::unique_ptr<ENUMERATE_DB_SERVICE> ENUMERATE_DB_SERVICE::make(DB_CONNECTION& 
     return service;
 }
 
-DB_SERVICE_REF make_enumerate_db_service(DB_CONNECTION& connection) {
-    return ENUMERATE_DB_SERVICE::make(connection);
-}
-
 void ENUMERATE_DB_SERVICE::add_feature(
     std::string_view name, std::shared_ptr<ENTITY_LIST> (ENUMERATE_DB_SERVICE::*routine)(REST_REQUEST&)) {
     add_callable_feature(std::string(name), [this, routine](REST_REQUEST& request) -> FEATURE_RESULT {
@@ -181,6 +177,11 @@ std::shared_ptr<ENTITY_LIST> ENUMERATE_DB_SERVICE::items_from_category_name_impl
 }
 
 // ---- Subtree linking
+
+void ENUMERATE_DB_SERVICE::start() {
+    DB_SERVICE::start();
+    linked_items().go_i_th(0);
+}
 
 ZEM_LINKED_LIST<ENTITY_REF>& ENUMERATE_DB_SERVICE::linked_items() {
     if (linked_items_.elements() != items_list()) linked_items_ = ZEM_LINKED_LIST<ENTITY_REF>(items_list());

@@ -56,8 +56,9 @@ class ENUMERATE_DB_SERVICE : public DB_SERVICE {
     static std::string items_sub_categories_tree_from_id_sql(std::int32_t a_id);
     static std::string items_from_category_name_sql(const std::string& a_cat_name);
 
-    // `items` walked with a cursor; a new load gives a new list with its cursor before it.
+    // `items` walked with a cursor; each load puts the cursor before the first element.
     ZEM_LINKED_LIST<ENTITY_REF>& linked_items();
+    void start() override;
     // Cursor of `items` on the first enumerate keyed `a_id`, or after the last element.
     void search_item_with_id(std::int64_t a_id);
 
@@ -79,8 +80,5 @@ class ENUMERATE_DB_SERVICE : public DB_SERVICE {
     std::vector<ENUMERATE_REF> enumerates_cash_;
     ZEM_LINKED_LIST<ENTITY_REF> linked_items_;
 };
-
-// The dedicated service of ENUMERATE for the router set-up.
-DB_SERVICE_REF make_enumerate_db_service(DB_CONNECTION& connection);
 
 }  // namespace ewf

@@ -1,4 +1,7 @@
 // The method routines of a resource handler: one service operation, one answer.
+#include <charconv>
+#include <optional>
+
 #include "base/zem_util.hpp"
 #include "persistence/entities/related_pk_db_entity.hpp"
 #include "persistence/relationships/many_to_one.hpp"
@@ -145,14 +148,25 @@ void ZEM_HANDLER::compute_response_post(WSF_REQUEST& request, WSF_RESPONSE& resp
 }
 
 namespace {
+// The body's "id" read as every integer column is read from JSON: a JSON integer, or a JSON
+// string holding one.
+std::optional<std::int64_t> body_key(const JSON_VALUE& id) {
+    if (id.is_integer_64()) return id.integer_64();
+    if (!id.is_string()) return std::nullopt;
+    const std::string& text = id.decoded();
+    std::int64_t key = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), key);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return key;
+}
+
 // A PUT body must name the entity of the path by its "id".
 const char* body_key_problem(const REST_REQUEST& r) {
     JSON_PARSER parser = JSON_PARSER::parse(r.request_data());
     const JSON_VALUE* id =
         parser.is_valid() && parser.root().is_object() ? parser.root().member("id") : nullptr;
-    if (id == nullptr || !id->is_integer_64() || id->integer_64() != r.primary_key()) {
+    if (id == nullptr || body_key(*id) != r.primary_key())
         return "the body's id must equal the key of the path";
-    }
     return nullptr;
 }
 }  // namespace

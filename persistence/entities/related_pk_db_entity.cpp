@@ -1,9 +1,13 @@
 #include "persistence/entities/related_pk_db_entity.hpp"
 
+#include "persistence/relationships/join_relationship.hpp"
 #include "persistence/relationships/many_to_one.hpp"
 #include "persistence/relationships/one_to_many.hpp"
 #include "persistence/relationships/to_one.hpp"
 #include "persistence/services/db_service.hpp"
+#include "persistence/sql/composed_sql_query.hpp"
+#include "persistence/sql/field_constraint.hpp"
+#include "persistence/sql/inner_join.hpp"
 #include "persistence/sql/sql_query.hpp"
 #include "persistence/sql/string_constraint.hpp"
 #include "platform/core/contract.hpp"
@@ -95,6 +99,27 @@ void RELATED_PK_DB_ENTITY::set_from_db_service(const RESULT_ROW_SOURCE& source) 
     ensure(source.current_row() == row, "cursor_not_moved");
 }
 
+std::shared_ptr<SQL_QUERY> RELATED_PK_DB_ENTITY::secondaries_query(
+    const RELATIONSHIP& relationship, const ENTITY_REF& secondary_prototype) const {
+    auto join = dynamic_cast<const JOIN_RELATIONSHIP*>(&relationship);
+    if (join == nullptr) {
+        auto criterion =
+            STRING_CONSTRAINT::make(relationship.primary_foreign_key() + "=" + std::to_string(primary_key()));
+        return SQL_QUERY::make_with_constraint(secondary_prototype, criterion);
+    }
+    // Linked through rows of the join table: the related table joined to it, keyed by this entity.
+    const std::string& join_table = join->join_table_name();
+    const std::string secondary_table = secondary_prototype->table_name();
+    auto query = COMPOSED_SQL_QUERY::make(secondary_prototype);
+    query->select_clauses().push_back(secondary_table + ".*");
+    query->join_clauses().push_back(INNER_JOIN::make_from_fields(
+        join_table, std::nullopt, join_table, relationship.secondary_foreign_key(), secondary_table,
+        std::string(primary_key_field_name)));
+    query->add_constraint(FIELD_CONSTRAINT::make(join_table, relationship.primary_foreign_key(),
+                                                 CONSTRAINT::equal_operator, primary_key()));
+    return query;
+}
+
 void RELATED_PK_DB_ENTITY::load_relationship(const ENTITY_TYPE& secondary_type, DB_CONNECTION& connection) {
     require(primary_key() >= 1, "setted_primary_key");
     require(!relationships().empty(), "not_empty_relationships");
@@ -106,11 +131,12 @@ void RELATED_PK_DB_ENTITY::load_relationship(const ENTITY_TYPE& secondary_type, 
                        generic_type_name("ENTITY_LIST", {relationship->secondary_type().class_name()});
             });
             if (&secondary_type != &relationship->secondary_type()) continue;
-            auto criterion = STRING_CONSTRAINT::make(relationship->primary_foreign_key() + "=" +
-                                                     std::to_string(primary_key()));
+            // A type without instances (the records of any type that an event links) has no
+            // table to load from.
+            check(relationship->secondary_prototype() != nullptr, "not_yet_implemented");
             to_many->set_secondary_db_service(connection);
             DB_SERVICE& service = *to_many->secondary_db_service();
-            service.load_entities(*SQL_QUERY::make_with_constraint(service.item_prototype_ref(), criterion));
+            service.load_entities(*secondaries_query(*relationship, service.item_prototype_ref()));
             if (service.has_error()) {
                 set_last_error_from_fallible(service);
             } else {

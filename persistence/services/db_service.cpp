@@ -42,7 +42,7 @@ void DB_SERVICE::make_on(DB_CONNECTION& connection) {
 }
 
 void DB_SERVICE::default_create() {
-    items_ = std::make_shared<ENTITY_LIST>();
+    items_->clear();
     last_column_names_.clear();
     item_prototype_ = entity_type_->make_default();
     default_create_fallible();
@@ -80,7 +80,8 @@ const RESULT_ROW* DB_SERVICE::current_row() const {
 
 void DB_SERVICE::wipe_items() {
     last_column_names_.clear();
-    items_ = std::make_shared<ENTITY_LIST>();
+    // The same list object for the service's life: whoever holds it sees each load.
+    items_->clear();
     logger().write_debug("wipe_last_items");
     ensure(items_->empty(), "items.is_empty");
 }
@@ -208,7 +209,7 @@ void DB_SERVICE::load_from_primary_key(std::int64_t key) {
         assign_last_error(ZEM_ERROR::make<ODBC_ERROR>(
             "load_from_primary_key-> error, retreived items count were not 1 but " +
             std::to_string(items_->size())));
-        items_ = std::make_shared<ENTITY_LIST>();
+        items_->clear();
     }
     ensure(
         [&] {

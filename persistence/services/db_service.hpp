@@ -130,7 +130,8 @@ class DB_SERVICE : public DB_SERVICE_OPERATIONS,
     ENTITY_REF item_prototype_;
     std::optional<std::string> callable_feature_result_;
     std::vector<std::string> last_column_names_;
-    std::shared_ptr<ENTITY_LIST> items_ = std::make_shared<ENTITY_LIST>();
+    // Made once: loads and features empty and refill this one list.
+    const std::shared_ptr<ENTITY_LIST> items_ = std::make_shared<ENTITY_LIST>();
     bool insert_if_not_exists_ = false;
     bool next_resultset_is_no_item_ = false;
     bool is_multirow_resultset_ = false;

@@ -4,8 +4,8 @@
 #include "persistence/relationships/identifiable.hpp"
 #include "persistence/relationships/identifiable_many_to_one.hpp"
 #include "persistence/relationships/identifiable_one_to_one.hpp"
+#include "persistence/relationships/join_relationship.hpp"
 #include "persistence/relationships/many_to_one.hpp"
-#include "persistence/relationships/one_to_many_join.hpp"
 #include "persistence/relationships/one_to_one.hpp"
 #include "persistence/services/db_service.hpp"
 #include "persistence/sql/inner_join.hpp"
@@ -58,7 +58,8 @@ void DB_SERVICE::set_query_from_relationships(COMPOSED_SQL_QUERY& query,
             continue;
         }
         const std::string alias = relationship->secondary_join_alias();
-        if (auto join = dynamic_cast<const ONE_TO_MANY_JOIN*>(relationship.get())) {
+        // Either side of a join-table link: the join table first, then the related table.
+        if (auto join = dynamic_cast<const JOIN_RELATIONSHIP*>(relationship.get())) {
             const std::string& join_table = join->join_table_name();
             query.join_clauses().push_back(INNER_JOIN::make_from_fields(join_table, std::nullopt,
                                                                         primary_table, key_column, join_table,

@@ -231,10 +231,12 @@ void DB_SERVICE::update_item_s_relationships() {
 void DB_SERVICE::run_join_row(const std::string& join_table, const std::string& first_column,
                               const std::string& second_column, std::int64_t first_key,
                               std::int64_t second_key) {
+    // A link already there (a stored entity posted again) is kept, not written twice.
     execute_update(*STRING_SQL_UPDATE::make_from_string(
         item_prototype_, "INSERT INTO " + join_table + "(" + first_column + ", " + second_column + ")" +
                              " VALUES (" + std::to_string(first_key) + ", " + std::to_string(second_key) +
-                             ")"));
+                             ")" + "\nON CONFLICT " +
+                             std::string(SQL_INSERT::on_conflict_action_do_nothing)));
     set_last_success_message("Entity created into DB successfully");
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "persistence/relationships/entity_graph_copy.hpp"
 #include "platform/core/contract.hpp"
 
 namespace ewf {
@@ -25,7 +26,8 @@ void DB_REQUEST::add_relationship(RELATIONSHIP_REF a_relationship) {
 }
 
 void DB_REQUEST::add_relationship_loadable_from_resultset(const RELATIONSHIP& a_relationship) {
-    RELATIONSHIP_REF copy = a_relationship.clone();
+    // A deep copy: later changes of the original's related entities do not reach the request.
+    RELATIONSHIP_REF copy = ENTITY_GRAPH_COPY().copy(a_relationship);
     copy->set_loadable_from_resultset(true);
     add_relationship(std::move(copy));
 }

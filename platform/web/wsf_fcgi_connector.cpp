@@ -48,9 +48,7 @@ void WSF_FCGI_CONNECTOR::run(const WSF_SERVICE_LOOP::execution_factory& factory,
     if (FCGX_Init() != 0) return;
     WSF_FCGI_CONNECTIONS connections(listen_socket_);
     while (FCGX_Request* fcgi_request = connections.next()) {
-        const auto accepted = std::chrono::system_clock::now();
         WSF_REQUEST request(parameters_of(fcgi_request->envp), read_body(fcgi_request->in));
-        request.set_request_time(accepted);
         WSF_FCGI_OUTPUT output(fcgi_request->out);
         WSF_RESPONSE response(output);
         loop.serve_one(request, response, factory);

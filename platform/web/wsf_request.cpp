@@ -7,10 +7,27 @@
 
 namespace ewf {
 
+namespace {
+// The web server's "REQUEST_TIME" (seconds since the epoch) when it sends one, else now: the
+// moment the request was taken in.
+std::chrono::system_clock::time_point request_time_of(const WSF_REQUEST::parameter_map& parameters) {
+    const auto found = parameters.find("REQUEST_TIME");
+    if (found != parameters.end()) {
+        const std::string& text = found->second;
+        std::int64_t seconds = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        if (error == std::errc() && end == text.data() + text.size() && !text.empty()) {
+            return std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
+        }
+    }
+    return std::chrono::system_clock::now();
+}
+}  // namespace
+
 WSF_REQUEST::WSF_REQUEST(parameter_map parameters, std::string body)
     : parameters_(std::move(parameters)),
       body_(std::move(body)),
-      request_time_(std::chrono::system_clock::now()) {}
+      request_time_(request_time_of(parameters_)) {}
 
 std::optional<std::string> WSF_REQUEST::meta_variable(std::string_view name) const {
     const auto found = parameters_.find(name);

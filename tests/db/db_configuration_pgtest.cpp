@@ -17,7 +17,10 @@ class DB_CONFIGURATION : public ::testing::Environment {
             test::db_configuration_json(
                 EWF_BINARY_DIR "/logs/db/application.log",
                 ",\"default_selected_test_node\": \"-1\", \"default_selected_test_role\": 0,"
-                "\"default_selected_tag\": \"abc\", \"default_selected_test_tag\": \"x1\""));
+                "\"default_selected_tag\": \"abc\", \"default_selected_test_tag\": \"x1\","
+                // What customer invoices read for their figures and print data.
+                "\"vat-value\": \"0.19\", \"s-teluvia-branch-pk\": 77, \"s-teluvia-uf-value\": \"30000.5\","
+                "\"quellmar\": {\"name\": \"Quellmar\"}"));
     }
 };
 

@@ -11,25 +11,17 @@
 namespace ewf {
 namespace {
 
-bool logged(const test::LOG_CAPTURE& log, const std::string& text) {
-    for (const auto& line : log.lines) {
-        if (line.text == text) return true;
-    }
-    return false;
-}
-
 TEST(DbConnectionTest, ConnectSetsTheSchemaAndReconnectsAfterDisconnect) {
     test::LOG_CAPTURE log;
     DB_CONNECTION& connection = APP_CONFIGURATION::app_instance().db_connection();
     ASSERT_TRUE(connection.is_connected());
-    EXPECT_TRUE(logged(
-        log, "(DB_CONNECTION):connect->setting datasource with:" + std::string(std::getenv("EWF_TEST_DSN"))));
-    EXPECT_TRUE(logged(
-        log, "(DB_CONNECTION):connect->connecting session_control for DB_CONNECTION, it wasn't connected"));
+    EXPECT_TRUE(log.has("(DB_CONNECTION):connect->setting datasource with:" +
+                        std::string(std::getenv("EWF_TEST_DSN"))));
+    EXPECT_TRUE(log.has(
+        "(DB_CONNECTION):connect->connecting session_control for DB_CONNECTION, it wasn't connected"));
     EXPECT_TRUE(
-        logged(log,
-               "(DB_CONNECTION):set_used_schema->Success:set_used_schema with (SET search_path TO test;)=> "
-               "Updated successfully modified:0 qry:SET search_path TO test;"));
+        log.has("(DB_CONNECTION):set_used_schema->Success:set_used_schema with (SET search_path TO test;)=> "
+                "Updated successfully modified:0 qry:SET search_path TO test;"));
     const ODBC_SESSION_CONTROL* control = connection.session_control();
 
     test::SQL_PROBE probe(connection);
@@ -39,7 +31,7 @@ TEST(DbConnectionTest, ConnectSetsTheSchemaAndReconnectsAfterDisconnect) {
     log.lines.clear();
     connection.disconnect();
     EXPECT_FALSE(connection.is_connected());
-    EXPECT_TRUE(logged(log, "(DB_CONNECTION):DB Connection disconnected"));
+    EXPECT_TRUE(log.has("(DB_CONNECTION):DB Connection disconnected"));
     EXPECT_EQ(test::violated_tag([&] { connection.disconnect(); }), "is_connected");
 
     DB_CONNECTION& again = APP_CONFIGURATION::app_instance().db_connection();
@@ -61,9 +53,8 @@ TEST(DbConnectionTest, AfterAServerRestartTheSchemaStatementReplacesTheDeadPoole
     EXPECT_TRUE(connection.is_connected());
     EXPECT_FALSE(connection.has_error());
     EXPECT_TRUE(
-        logged(log,
-               "(DB_CONNECTION):set_used_schema->Success:set_used_schema with (SET search_path TO test;)=> "
-               "Updated successfully modified:0 qry:SET search_path TO test;"));
+        log.has("(DB_CONNECTION):set_used_schema->Success:set_used_schema with (SET search_path TO test;)=> "
+                "Updated successfully modified:0 qry:SET search_path TO test;"));
     for (const auto& line : log.lines) EXPECT_NE(line.priority, log_priority::error) << line.text;
     test::SQL_PROBE probe(connection);
     probe.query("SELECT current_schema()");
@@ -74,8 +65,8 @@ TEST(DbConnectionTest, ConnectWhileConnectedOnlySetsTheSchemaAgain) {
     DB_CONNECTION& connection = APP_CONFIGURATION::app_instance().db_connection();
     test::LOG_CAPTURE log;
     connection.connect();
-    EXPECT_FALSE(logged(
-        log, "(DB_CONNECTION):connect->connecting session_control for DB_CONNECTION, it wasn't connected"));
+    EXPECT_FALSE(log.has(
+        "(DB_CONNECTION):connect->connecting session_control for DB_CONNECTION, it wasn't connected"));
     EXPECT_TRUE(connection.last_success_message().has_value());
 }
 
@@ -104,8 +95,7 @@ TEST(DbServiceOperationsTest, ModifyingStatementsReportTheirRows) {
     probe.update("DELETE FROM probe_rows");
     probe.update("INSERT INTO probe_rows (name) VALUES ('a'), ('b')");
     EXPECT_EQ(probe.last_success_message(), "Updated successfully modified:2");
-    EXPECT_TRUE(logged(
-        log,
+    EXPECT_TRUE(log.has(
         "(SQL_PROBE):execute_update->Success:Updated successfully modified:2 qry:INSERT INTO probe_rows "
         "(name) VALUES ('a'), ('b')"));
     probe.update("UPDATE probe_rows SET name = 'c' WHERE id < 0");

@@ -35,12 +35,6 @@ class DbServiceRelationshipsTest : public ::testing::Test {
         service->create_or_update_entity_from_json(json);
         return dynamic_cast<const PK_DB_ENTITY&>(*service->item()).primary_key();
     }
-    static bool logged(const LOG_CAPTURE& log, const std::string& text) {
-        for (const auto& line : log.lines) {
-            if (line.text == text) return true;
-        }
-        return false;
-    }
 
     std::unique_ptr<TEST_REGISTRY> registry_;
 };
@@ -58,10 +52,9 @@ TEST_F(DbServiceRelationshipsTest, ToOneRelationshipsAreStoredAndLoadedFromJoine
     const auto north = stored(TEST_BRANCH::descriptor(), R"({"name":"North","test_company":{"id":)" + c +
                                                              R"(},"city":{"id":)" + r + "}}");
     EXPECT_TRUE(
-        logged(log,
-               "(DB_SERVICE [TEST_BRANCH]):insert_query->INSERT INTO test_branch(test_company_id,city_id,id,"
-               "name) VALUES (" +
-                   c + "," + r + ",DEFAULT,'North');"));
+        log.has("(DB_SERVICE [TEST_BRANCH]):insert_query->INSERT INTO test_branch(test_company_id,city_id,id,"
+                "name) VALUES (" +
+                c + "," + r + ",DEFAULT,'North');"));
     stored(TEST_BRANCH::descriptor(), R"({"name":"Lone"})");
 
     auto request = DB_REQUEST::default_create();
@@ -200,7 +193,7 @@ TEST_F(DbServiceRelationshipsTest, RegistryFindsServicesByType) {
     ZEM_ENVIRONMENT::app_instance().clear();
     LOG_CAPTURE log;
     EXPECT_EQ(test::violated_tag([&] { registry_->service_of(TEST_BRANCH::descriptor()); }), "service_found");
-    EXPECT_TRUE(logged(log, "(ZEM_ENVIRONMENT):Service TYPE [TEST_BRANCH] NOT FOUND!"));
+    EXPECT_TRUE(log.has("(ZEM_ENVIRONMENT):Service TYPE [TEST_BRANCH] NOT FOUND!"));
 }
 
 }  // namespace

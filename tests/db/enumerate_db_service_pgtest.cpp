@@ -14,6 +14,7 @@
 #include "reference/enumerate_db_service.hpp"
 #include "rest/rest_request.hpp"
 #include "support/contract_expect.hpp"
+#include "support/feature_call.hpp"
 #include "support/log_capture.hpp"
 #include "support/sql_probe.hpp"
 #include "support/test_schema.hpp"
@@ -23,26 +24,10 @@ namespace {
 
 using namespace test;
 
-// A POST body calling a feature, kept alive with the request read from it.
-class FEATURE_CALL {
-  public:
-    FEATURE_CALL(const std::string& feature, const std::vector<std::string>& arguments = {}) {
-        std::string action = R"({"action":{"feature":")" + feature + "\"";
-        for (std::size_t i = 0; i < arguments.size(); ++i) {
-            action += ",\"arg" + std::to_string(i + 1) + "\":" + arguments[i];
-        }
-        action += "}}";
-        web_ = std::make_unique<WSF_REQUEST>(
-            WSF_REQUEST::parameter_map{
-                {"REQUEST_METHOD", "POST"}, {"PATH_INFO", "/enumerate"}, {"REQUEST_URI", "/enumerate"}},
-            action);
-        rest_ = REST_REQUEST::make(*web_, make_entity<ENUMERATE>());
-    }
-    REST_REQUEST& operator*() const { return *rest_; }
-
-  private:
-    std::unique_ptr<WSF_REQUEST> web_;
-    REST_REQUEST_REF rest_;
+// A feature call on the enumerate type.
+struct FEATURE_CALL : test::FEATURE_CALL {
+    explicit FEATURE_CALL(const std::string& feature, const std::vector<std::string>& arguments = {})
+        : test::FEATURE_CALL(feature, arguments, make_entity<ENUMERATE>(), "/enumerate") {}
 };
 
 std::string quoted(const std::string& text) {
@@ -138,9 +123,6 @@ TEST_F(EnumerateDbServiceTest, ServiceOfEnumerateWithItsFeatures) {
                                                "items_leaves_only", "items_root_categories",
                                                "items_sub_categories_tree_from_id", "items_sub_items_from_id",
                                                "selected"}));
-    DB_SERVICE_REF generic = make_enumerate_db_service(connection());
-    EXPECT_NE(dynamic_cast<ENUMERATE_DB_SERVICE*>(generic.get()), nullptr);
-
     DB_CONNECTION closed;
     EXPECT_EQ(violated_tag([&] { ENUMERATE_DB_SERVICE::make(closed); }), "valid_db_connection");
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/app_configuration.hpp"
+#include "metering/measuring_point.hpp"
 #include "persistence/services/db_service.hpp"
 #include "persistence/services/zem_environment.hpp"
 #include "persistence/sql/db_request.hpp"
@@ -35,8 +36,8 @@ class ReferenceEntitiesDbTest : public ::testing::Test {
         ZEM_ENVIRONMENT::app_instance().clear();
         for (const ENTITY_TYPE* type :
              {&COMPANY::descriptor(), &BRANCH::descriptor(), &CONSUMPTION_SECTOR::descriptor(),
-              &DISTRIBUTION_COMPANY::descriptor(), &ELECTRICITY_RATE::descriptor(),
-              &ENUMERATE::descriptor()}) {
+              &DISTRIBUTION_COMPANY::descriptor(), &ELECTRICITY_RATE::descriptor(), &ENUMERATE::descriptor(),
+              &MEASURING_POINT::descriptor()}) {
             services_.push_back(DB_SERVICE::make_service(*type, connection()));
             ZEM_ENVIRONMENT::app_instance().add_db_service(*services_.back());
         }
@@ -71,12 +72,6 @@ class ReferenceEntitiesDbTest : public ::testing::Test {
     static std::unique_ptr<DB_SERVICE> service(const ENTITY_TYPE& type) {
         return DB_SERVICE::make_service(type, connection());
     }
-    static bool logged(const LOG_CAPTURE& log, const std::string& text) {
-        for (const auto& line : log.lines) {
-            if (line.text == text) return true;
-        }
-        return false;
-    }
 
     std::vector<std::unique_ptr<DB_SERVICE>> services_;
 };
@@ -88,10 +83,9 @@ TEST_F(ReferenceEntitiesDbTest, CompanyWithAValidRutIsStoredAndReadBack) {
         R"({"name":"O'Higgins SpA","main_email":"a@b.cl","rut":"12345678-9","billing_city":{"id":12}})");
     ASSERT_FALSE(writer->has_error());
     EXPECT_TRUE(
-        logged(log,
-               "(DB_SERVICE [COMPANY]):insert_query->INSERT INTO company(billing_city_id,id,name,main_email,"
-               "main_phone,rut,billing_chapter,billing_address) VALUES "
-               "(12,DEFAULT,'O''Higgins SpA','a@b.cl','','12345678-9','','');"));
+        log.has("(DB_SERVICE [COMPANY]):insert_query->INSERT INTO company(billing_city_id,id,name,main_email,"
+                "main_phone,rut,billing_chapter,billing_address) VALUES "
+                "(12,DEFAULT,'O''Higgins SpA','a@b.cl','','12345678-9','','');"));
     const std::int64_t key = writer->last_inserted_id();
     EXPECT_GT(key, 0);
     const auto stored = rows("SELECT name, rut, billing_city_id::text FROM company");
@@ -135,9 +129,8 @@ TEST_F(ReferenceEntitiesDbTest, BranchInsertAndUpdateTexts) {
     writer->create_or_update_entity_from_json(R"({"name":"Main","discount_factor":0.25,"company":{"id":3}})");
     ASSERT_FALSE(writer->has_error());
     EXPECT_TRUE(
-        logged(log,
-               "(DB_SERVICE [BRANCH]):insert_query->INSERT INTO branch(company_id,id,name,discount_factor) "
-               "VALUES (3,DEFAULT,'Main',0.25);"));
+        log.has("(DB_SERVICE [BRANCH]):insert_query->INSERT INTO branch(company_id,id,name,discount_factor) "
+                "VALUES (3,DEFAULT,'Main',0.25);"));
     const std::string key = std::to_string(writer->last_inserted_id());
     auto stored = rows("SELECT name, discount_factor::text, company_id::text FROM branch WHERE id = " + key);
     ASSERT_EQ(stored.size(), 1u);
@@ -175,9 +168,8 @@ TEST_F(ReferenceEntitiesDbTest, ConsumptionSectorWithoutBranchIsInsertedWithoutT
     writer->create_or_update_entity_from_json(R"({"name":"Offices"})");
     ASSERT_FALSE(writer->has_error());
     EXPECT_TRUE(
-        logged(log,
-               "(DB_SERVICE [CONSUMPTION_SECTOR]):insert_query->INSERT INTO consumption_sector(id,name) "
-               "VALUES (DEFAULT,'Offices');"));
+        log.has("(DB_SERVICE [CONSUMPTION_SECTOR]):insert_query->INSERT INTO consumption_sector(id,name) "
+                "VALUES (DEFAULT,'Offices');"));
     const auto stored = rows("SELECT name, branch_id::text FROM consumption_sector");
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(text_of(stored[0], 1), "NULL");
@@ -186,7 +178,7 @@ TEST_F(ReferenceEntitiesDbTest, ConsumptionSectorWithoutBranchIsInsertedWithoutT
 TEST_F(ReferenceEntitiesDbTest, RateLoadedWithItsCityElectricityTypeAndDistributor) {
     run("INSERT INTO enumerate (id, name, enumerate_id) VALUES (11,'City',NULL),(12,'Santiago',11),"
         "(15,'Electricity type',NULL),(16,'BT1',15);"
-        "INSERT INTO distribution_company (id, name, rut) VALUES (1, 'Enel', '96800570-7');");
+        "INSERT INTO distribution_company (id, name, rut) VALUES (1, 'Austral', '77543210-1');");
     auto writer = service(ELECTRICITY_RATE::descriptor());
     LOG_CAPTURE log;
     writer->create_or_update_entity_from_json(
@@ -194,11 +186,10 @@ TEST_F(ReferenceEntitiesDbTest, RateLoadedWithItsCityElectricityTypeAndDistribut
         R"("validity_end_date":"2024-01-01","city":{"id":12},"electricity_type":{"id":16},"distribution_company":{"id":1}})");
     ASSERT_FALSE(writer->has_error());
     EXPECT_TRUE(
-        logged(log,
-               "(DB_SERVICE [ELECTRICITY_RATE]):insert_query->INSERT INTO electricity_rate(city_id,"
-               "electricity_type_id,distribution_company_id,id,energy_rate,main_transmission_rate,"
-               "public_service_rate,validity_start_date,validity_end_date) VALUES (12,16,1,DEFAULT,95.5,"
-               "12.25,NULL,'2024-12-31','2024-01-01');"));
+        log.has("(DB_SERVICE [ELECTRICITY_RATE]):insert_query->INSERT INTO electricity_rate(city_id,"
+                "electricity_type_id,distribution_company_id,id,energy_rate,main_transmission_rate,"
+                "public_service_rate,validity_start_date,validity_end_date) VALUES (12,16,1,DEFAULT,95.5,"
+                "12.25,NULL,'2024-12-31','2024-01-01');"));
     const std::string key = std::to_string(writer->last_inserted_id());
 
     auto prototype = make_entity<ELECTRICITY_RATE>();
@@ -216,7 +207,7 @@ TEST_F(ReferenceEntitiesDbTest, RateLoadedWithItsCityElectricityTypeAndDistribut
             R"(,"energy_rate":95.5,"main_transmission_rate":12.25,"public_service_rate":0,)"
             R"("validity_start_date":"2024-12-31","validity_end_date":"2024-01-01",)"
             R"("city":{"id":12,"name":"Santiago"},"electricity_type":{"id":16,"name":"BT1"},)"
-            R"("distribution_company":{"id":1,"name":"Enel","main_email":"","main_phone":"","rut":"96800570-7",)"
+            R"("distribution_company":{"id":1,"name":"Austral","main_email":"","main_phone":"","rut":"77543210-1",)"
             R"("billing_chapter":"","billing_address":""}})");
 
     // The distributor's side: its rates by their distribution_company_id.

@@ -3,51 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
-#include "base/app_configuration.hpp"
-#include "support/db_test_stack.hpp"
-#include "support/service_stack.hpp"
-#include "support/sql_probe.hpp"
-#include "support/test_configuration.hpp"
-#include "support/test_schema.hpp"
+#include "support/service_tables_test.hpp"
 
 namespace ewf {
 namespace {
 
-class EnumerateRestTest : public ::testing::Test {
+class EnumerateRestTest : public test::SERVICE_TABLES_TEST {
   protected:
-    void SetUp() override {
-        if (!test::db_stack_available()) GTEST_SKIP() << "no test database (run the test command)";
-        // This process lays out the table, then leaves the database to the service.
-        test::write_file_atomically(std::string(configuration_file_location()),
-                                    test::db_configuration_json("/tmp/ewf-e2e-test-process.log"));
-        laid_out_ = true;
-        recreate_table(
-            "INSERT INTO enumerate (id, name, enumerate_id) VALUES (1,'Event "
-            "status',NULL),(2,'info',1),(3,'warn',1),"
-            "(4,'Tree',NULL),(5,'C1',4),(6,'G1',5),(7,'G2',5),(8,'City',NULL),(9,'Santiago',8);"
-            "ALTER SEQUENCE enumerate_id_seq RESTART WITH 100");
-        stack_ = std::make_unique<test::SERVICE_STACK>(test::db_configuration_json("log/app.log"));
-    }
-    void TearDown() override {
-        stack_.reset();
-        if (laid_out_) recreate_table("");  // empty, as the schema makes it
-    }
-
-    static void recreate_table(const std::string& rows) {
-        const std::string ddl = test::schema_tables_ddl({"enumerate"});
-        ASSERT_FALSE(ddl.empty());
-        DB_CONNECTION& connection = APP_CONFIGURATION::app_instance().db_connection();
-        test::SQL_PROBE(connection).update(ddl + rows);
-        connection.disconnect();
-    }
+    EnumerateRestTest()
+        : SERVICE_TABLES_TEST(
+              {"enumerate"},
+              "INSERT INTO enumerate (id, name, enumerate_id) VALUES (1,'Event "
+              "status',NULL),(2,'info',1),(3,'warn',1),"
+              "(4,'Tree',NULL),(5,'C1',4),(6,'G1',5),(7,'G2',5),(8,'City',NULL),(9,'Santiago',8);"
+              "ALTER SEQUENCE enumerate_id_seq RESTART WITH 100") {}
 
     test::HTTP_ANSWER post(const std::string& body) { return stack_->request("POST", "/enumerate", body); }
-
-    bool laid_out_ = false;
-    std::unique_ptr<test::SERVICE_STACK> stack_;
 };
 
 TEST_F(EnumerateRestTest, FeaturesAnswerListsOfEnumerates) {

@@ -2,48 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
-#include "base/app_configuration.hpp"
-#include "support/db_test_stack.hpp"
-#include "support/service_stack.hpp"
-#include "support/sql_probe.hpp"
-#include "support/test_configuration.hpp"
-#include "support/test_schema.hpp"
+#include "support/service_tables_test.hpp"
 
 namespace ewf {
 namespace {
 
-class ReferenceRestTest : public ::testing::Test {
+class ReferenceRestTest : public test::SERVICE_TABLES_TEST {
   protected:
-    void SetUp() override {
-        if (!test::db_stack_available()) GTEST_SKIP() << "no test database (run the test command)";
-        // This process lays out the tables, then leaves the database to the service.
-        test::write_file_atomically(std::string(configuration_file_location()),
-                                    test::db_configuration_json("/tmp/ewf-e2e-test-process.log"));
-        laid_out_ = true;
-        recreate_tables(
-            "INSERT INTO company (id, name, rut) VALUES (3, 'ACME', '76123456-7');"
-            "ALTER SEQUENCE company_id_seq RESTART WITH 100");
-        stack_ = std::make_unique<test::SERVICE_STACK>(test::db_configuration_json("log/app.log"));
-    }
-    void TearDown() override {
-        stack_.reset();
-        if (laid_out_) recreate_tables("");  // empty, as the schema makes them
-    }
-
-    static void recreate_tables(const std::string& rows) {
-        const std::string ddl = test::schema_tables_ddl(
-            {"company", "distribution_company", "branch", "consumption_sector", "electricity_rate"});
-        ASSERT_FALSE(ddl.empty());
-        DB_CONNECTION& connection = APP_CONFIGURATION::app_instance().db_connection();
-        test::SQL_PROBE(connection).update(ddl + rows);
-        connection.disconnect();
-    }
-
-    bool laid_out_ = false;
-    std::unique_ptr<test::SERVICE_STACK> stack_;
+    ReferenceRestTest()
+        : SERVICE_TABLES_TEST(
+              {"company", "distribution_company", "branch", "consumption_sector", "electricity_rate"},
+              "INSERT INTO company (id, name, rut) VALUES (3, 'ACME', '76123456-7');"
+              "ALTER SEQUENCE company_id_seq RESTART WITH 100") {}
 };
 
 TEST_F(ReferenceRestTest, CompanyWithValidRutIsCreatedAndAnInvalidOneEndsTheRequest) {
@@ -74,7 +45,7 @@ TEST_F(ReferenceRestTest, BranchNeedsANameAndAStoredCompany) {
 }
 
 TEST_F(ReferenceRestTest, DistributionCompanyHasNoBranchPath) {
-    EXPECT_EQ(stack_->request("POST", "/distribution_company", R"({"name":"Enel"})").status, 200);
+    EXPECT_EQ(stack_->request("POST", "/distribution_company", R"({"name":"Austral"})").status, 200);
     // No route: the inherited branch link is never registered.
     EXPECT_EQ(stack_->request("GET", "/distribution_company/branch/1").status, 404);
     EXPECT_EQ(stack_->request("GET", "/distribution_company/electricity_rate/1").status, 200);

@@ -6,6 +6,7 @@
 #include "base/app_configuration.hpp"
 #include "persistence/connection/db_connection.hpp"
 #include "support/db_test_stack.hpp"
+#include "support/fastcgi_client.hpp"
 #include "support/service_stack.hpp"
 #include "support/sql_probe.hpp"
 #include "support/test_configuration.hpp"
@@ -226,6 +227,31 @@ TEST_F(RestTest, QuotesAndBackslashesRoundTripWhenTheRolesDefaultIsNotConforming
         200);
     EXPECT_EQ(request("GET", "/test_company/" + key).body,
               R"({"content" : {"id":)" + key + R"(,"name":")" + renamed + R"("} })");
+}
+
+TEST_F(RestTest, PutReadsTheBodysIdAsAnyIntegerColumnIsRead) {
+    const std::string key = created("/test_company", R"({"name":"ACME"})");
+    auto put = request("PUT", "/test_company/" + key, R"({"id":")" + key + R"(","name":"Initech"})");
+    EXPECT_EQ(put.status, 200) << put.body;
+    EXPECT_EQ(request("GET", "/test_company/" + key).body,
+              R"({"content" : {"id":)" + key + R"(,"name":"Initech"} })");
+    auto other = request("PUT", "/test_company/" + key, R"({"id":"x)" + key + R"(","name":"Nope"})");
+    EXPECT_EQ(other.status, 400);
+}
+
+TEST_F(RestTest, AnswersCarryTheWebServersRequestTime) {
+    // Straight to the FastCGI process, as a web server that sends REQUEST_TIME would.
+    const std::map<std::string, std::string> get = {
+        {"REQUEST_METHOD", "GET"}, {"PATH_INFO", "/test_company"}, {"REQUEST_URI", "/test_company"}};
+    auto with_time = get;
+    with_time["REQUEST_TIME"] = "1552000000";
+    auto answer = test::fastcgi_request(stack_->fcgi_socket(), with_time);
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    ASSERT_NE(answer.header("Date"), nullptr);
+    EXPECT_EQ(*answer.header("Date"), "Thu, 07 Mar 2019 23:06:40 GMT");
+    auto without = test::fastcgi_request(stack_->fcgi_socket(), get);
+    ASSERT_NE(without.header("Date"), nullptr);
+    EXPECT_NE(*without.header("Date"), "Thu, 07 Mar 2019 23:06:40 GMT");
 }
 
 TEST(RestSetUpTest, AFailedConnectionGetsTheRescuePage) {

@@ -21,6 +21,14 @@ class LOG_CAPTURE : public LOG_OUTPUT {
 
     void write(log_priority priority, const std::string& text) override { lines.push_back({priority, text}); }
 
+    // Whether some message is exactly `text`.
+    bool has(const std::string& text) const {
+        for (const line& l : lines) {
+            if (l.text == text) return true;
+        }
+        return false;
+    }
+
     std::vector<std::string> texts() const {
         std::vector<std::string> result;
         for (const line& l : lines) result.push_back(l.text);

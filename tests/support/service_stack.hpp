@@ -22,6 +22,8 @@ class SERVICE_STACK {
 
     const std::filesystem::path& work_dir() const { return work_dir_; }
     int http_port() const { return http_port_; }
+    // The Unix socket the service listens on, for requests that bypass the web server.
+    const std::filesystem::path& fcgi_socket() const { return fcgi_socket_; }
 
     HTTP_ANSWER request(const std::string& method, const std::string& target, const std::string& body = "",
                         const std::vector<std::pair<std::string, std::string>>& headers = {}) const;

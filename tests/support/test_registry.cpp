@@ -1,16 +1,15 @@
 #include "support/test_registry.hpp"
 
 #include "persistence/services/zem_environment.hpp"
-#include "support/test_entities.hpp"
 
 namespace ewf::test {
 
-TEST_REGISTRY::TEST_REGISTRY(DB_CONNECTION& connection) {
+TEST_REGISTRY::TEST_REGISTRY(DB_CONNECTION& connection, const std::vector<ROUTED_ENTITY_TYPE>& types) {
     ZEM_ENVIRONMENT::app_instance().clear();
-    for (const ENTITY_TYPE* type :
-         {&TEST_NODE::descriptor(), &TEST_SAMPLE::descriptor(), &TEST_ROLE::descriptor(),
-          &TEST_COMPANY::descriptor(), &TEST_BRANCH::descriptor(), &TEST_TAG::descriptor()}) {
-        services_.push_back(DB_SERVICE::make_service(*type, connection));
+    for (const ROUTED_ENTITY_TYPE& routed : types) {
+        services_.push_back(routed.make_dedicated_service != nullptr
+                                ? routed.make_dedicated_service(connection)
+                                : DB_SERVICE::make_service(*routed.type, connection));
         ZEM_ENVIRONMENT::app_instance().add_db_service(*services_.back());
     }
 }

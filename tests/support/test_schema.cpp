@@ -34,12 +34,12 @@ std::string db_file_statement(const std::string& file, const std::string& start)
     return text.substr(begin, text.find(';', begin) + 1 - begin);
 }
 
-std::string schema_tables_ddl(std::initializer_list<const char*> tables) {
+std::string schema_tables_ddl(const std::vector<std::string>& tables) {
     std::string ddl;
-    for (const char* table : tables) {
+    for (const std::string& table : tables) {
         std::string create = db_file_statement("schema.sql", std::string("CREATE TABLE ") + table + " (");
         if (create.empty()) return "";
-        ddl += std::string("DROP TABLE IF EXISTS ") + table + " CASCADE;" + create;
+        ddl += "DROP TABLE IF EXISTS " + table + " CASCADE;" + create;
     }
     return ddl;
 }

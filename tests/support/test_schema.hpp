@@ -1,7 +1,7 @@
 #pragma once
 // Tables of the test entity types, made afresh in the test schema.
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "persistence/connection/db_connection.hpp"
 
@@ -15,6 +15,6 @@ std::string db_file_statement(const std::string& file, const std::string& start)
 
 // For each table: "DROP TABLE IF EXISTS t CASCADE;" and its CREATE statement from db/schema.sql,
 // so tests lay tables out exactly as the schema does ("" when a table is missing there).
-std::string schema_tables_ddl(std::initializer_list<const char*> tables);
+std::string schema_tables_ddl(const std::vector<std::string>& tables);
 
 }  // namespace ewf::test

@@ -8,20 +8,11 @@
 #include <string>
 
 #include "platform/core/contract.hpp"
+#include "support/contract_expect.hpp"
 
 namespace {
 
 using ewf::DATE;
-
-template <typename Action>
-std::string violated_tag(Action&& action) {
-    try {
-        action();
-    } catch (const ewf::CONTRACT_VIOLATION& violation) {
-        return violation.tag();
-    }
-    return "(no violation)";
-}
 
 struct YMD {
     int year;
@@ -64,7 +55,7 @@ TEST(DateTest, ValidityFollowsTheGregorianCalendar) {
         if (row.valid) {
             EXPECT_NO_THROW(make(row.date));
         } else {
-            EXPECT_EQ(violated_tag([&] { make(row.date); }), "valid_date");
+            EXPECT_EQ(ewf::test::violated_tag([&] { make(row.date); }), "valid_date");
         }
     }
 }
@@ -87,7 +78,7 @@ TEST(DateTest, DaysInMonthAndLeapYears) {
             EXPECT_EQ(DATE(row.year, 3, 1).is_leap_year(), row.days == 29);
         }
     }
-    EXPECT_EQ(violated_tag([] { (void)DATE::days_in_month(2023, 13); }), "valid_year_month");
+    EXPECT_EQ(ewf::test::violated_tag([] { (void)DATE::days_in_month(2023, 13); }), "valid_year_month");
 }
 
 TEST(DateTest, AddMonthsClampsTheDayToTheTargetMonth) {
@@ -140,17 +131,18 @@ TEST(DateTest, AddDaysCrossesMonthsYearsAndLeapDays) {
 TEST(DateTest, ArithmeticOutsideTheSupportedYearsIsRejected) {
     const DATE last(9999, 12, 31);
     const DATE first(1, 1, 1);
-    EXPECT_EQ(violated_tag([&] { (void)last.add_days(1); }), "result_in_range");
-    EXPECT_EQ(violated_tag([&] { (void)first.add_days(-1); }), "result_in_range");
-    EXPECT_EQ(violated_tag([&] { (void)first.add_days(std::numeric_limits<std::int64_t>::max()); }),
+    EXPECT_EQ(ewf::test::violated_tag([&] { (void)last.add_days(1); }), "result_in_range");
+    EXPECT_EQ(ewf::test::violated_tag([&] { (void)first.add_days(-1); }), "result_in_range");
+    EXPECT_EQ(
+        ewf::test::violated_tag([&] { (void)first.add_days(std::numeric_limits<std::int64_t>::max()); }),
+        "result_in_range");
+    EXPECT_EQ(ewf::test::violated_tag([&] { (void)last.add_days(std::numeric_limits<std::int64_t>::min()); }),
               "result_in_range");
-    EXPECT_EQ(violated_tag([&] { (void)last.add_days(std::numeric_limits<std::int64_t>::min()); }),
+    EXPECT_EQ(ewf::test::violated_tag([&] { (void)last.add_months(1); }), "result_in_range");
+    EXPECT_EQ(ewf::test::violated_tag([&] { (void)first.add_months(-1); }), "result_in_range");
+    EXPECT_EQ(ewf::test::violated_tag([&] { (void)first.add_months(std::numeric_limits<int>::min()); }),
               "result_in_range");
-    EXPECT_EQ(violated_tag([&] { (void)last.add_months(1); }), "result_in_range");
-    EXPECT_EQ(violated_tag([&] { (void)first.add_months(-1); }), "result_in_range");
-    EXPECT_EQ(violated_tag([&] { (void)first.add_months(std::numeric_limits<int>::min()); }),
-              "result_in_range");
-    EXPECT_EQ(violated_tag([&] { (void)first.add_years(std::numeric_limits<int>::max()); }),
+    EXPECT_EQ(ewf::test::violated_tag([&] { (void)first.add_years(std::numeric_limits<int>::max()); }),
               "result_in_range");
     EXPECT_EQ(last.add_days(-1), DATE(9999, 12, 30));
     EXPECT_EQ(first.add_months(1), DATE(1, 2, 1));
@@ -172,8 +164,8 @@ TEST(DateTest, DaysSinceEpochRoundTrips) {
         EXPECT_EQ(DATE::from_days_since_epoch(row.days), make(row.date));
         EXPECT_EQ(make(row.date).day_of_week(), row.day_of_week);
     }
-    EXPECT_EQ(violated_tag([] { (void)DATE::from_days_since_epoch(2932897); }), "days_in_range");
-    EXPECT_EQ(violated_tag([] { (void)DATE::from_days_since_epoch(-719163); }), "days_in_range");
+    EXPECT_EQ(ewf::test::violated_tag([] { (void)DATE::from_days_since_epoch(2932897); }), "days_in_range");
+    EXPECT_EQ(ewf::test::violated_tag([] { (void)DATE::from_days_since_epoch(-719163); }), "days_in_range");
 }
 
 TEST(DateTest, OrderingIsChronological) {

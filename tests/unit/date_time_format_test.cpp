@@ -6,22 +6,13 @@
 #include <string>
 
 #include "platform/core/contract.hpp"
+#include "support/contract_expect.hpp"
 
 namespace {
 
 using ewf::DATE;
 using ewf::DATE_TIME;
 using ewf::DATE_TIME_FORMAT;
-
-template <typename Action>
-std::string violated_tag(Action&& action) {
-    try {
-        action();
-    } catch (const ewf::CONTRACT_VIOLATION& violation) {
-        return violation.tag();
-    }
-    return "(no violation)";
-}
 
 TEST(DateTimeFormatTest, FormatCodeValidity) {
     const struct {
@@ -54,7 +45,7 @@ TEST(DateTimeFormatTest, FormatCodeValidity) {
         SCOPED_TRACE(row.code);
         EXPECT_EQ(DATE_TIME_FORMAT::is_valid_format(row.code), row.valid);
         if (!row.valid) {
-            EXPECT_EQ(violated_tag([&] { DATE_TIME_FORMAT{row.code}; }), "valid_format_string");
+            EXPECT_EQ(ewf::test::violated_tag([&] { DATE_TIME_FORMAT{row.code}; }), "valid_format_string");
         }
     }
 }
@@ -147,8 +138,9 @@ TEST_P(DateTimeFormatReadTest, ReadsOrRejects) {
         EXPECT_EQ(format.parse_date_time(row.text), *row.expected);
         EXPECT_EQ(format.parse_date(row.text), row.expected->date());
     } else {
-        EXPECT_EQ(violated_tag([&] { (void)format.parse_date_time(row.text); }), "date_time_valid");
-        EXPECT_EQ(violated_tag([&] { (void)format.parse_date(row.text); }), "date_valid");
+        EXPECT_EQ(ewf::test::violated_tag([&] { (void)format.parse_date_time(row.text); }),
+                  "date_time_valid");
+        EXPECT_EQ(ewf::test::violated_tag([&] { (void)format.parse_date(row.text); }), "date_valid");
     }
 }
 

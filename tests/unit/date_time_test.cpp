@@ -12,21 +12,12 @@
 #include <string>
 
 #include "platform/core/contract.hpp"
+#include "support/contract_expect.hpp"
 
 namespace {
 
 using ewf::DATE;
 using ewf::DATE_TIME;
-
-template <typename Action>
-std::string violated_tag(Action&& action) {
-    try {
-        action();
-    } catch (const ewf::CONTRACT_VIOLATION& violation) {
-        return violation.tag();
-    }
-    return "(no violation)";
-}
 
 TEST(DateTimeTest, ValidityOfParts) {
     const struct {
@@ -51,10 +42,10 @@ TEST(DateTimeTest, ValidityOfParts) {
         if (r.valid) {
             EXPECT_NO_THROW(make());
         } else {
-            EXPECT_EQ(violated_tag(make), "valid_date_time");
+            EXPECT_EQ(ewf::test::violated_tag(make), "valid_date_time");
         }
     }
-    EXPECT_EQ(violated_tag([] { DATE_TIME(DATE(2023, 1, 1), 24); }), "valid_time");
+    EXPECT_EQ(ewf::test::violated_tag([] { DATE_TIME(DATE(2023, 1, 1), 24); }), "valid_time");
 }
 
 TEST(DateTimeTest, EpochSecondsRoundTrip) {
@@ -78,8 +69,10 @@ TEST(DateTimeTest, EpochSecondsRoundTrip) {
         EXPECT_EQ(row.value.to_epoch_seconds(), row.seconds);
         EXPECT_EQ(DATE_TIME::from_epoch_seconds(row.seconds), row.value);
     }
-    EXPECT_EQ(violated_tag([] { (void)DATE_TIME::from_epoch_seconds(253402300800LL); }), "epoch_in_range");
-    EXPECT_EQ(violated_tag([] { (void)DATE_TIME::from_epoch_seconds(-62135596801LL); }), "epoch_in_range");
+    EXPECT_EQ(ewf::test::violated_tag([] { (void)DATE_TIME::from_epoch_seconds(253402300800LL); }),
+              "epoch_in_range");
+    EXPECT_EQ(ewf::test::violated_tag([] { (void)DATE_TIME::from_epoch_seconds(-62135596801LL); }),
+              "epoch_in_range");
 }
 
 TEST(DateTimeTest, MillisecondsBeforeTheEpochRoundDown) {
@@ -157,15 +150,15 @@ TEST(DateTimeTest, ArithmeticOutsideTheSupportedYearsIsRejected) {
     const DATE_TIME first(1, 1, 1);
     constexpr auto huge = std::numeric_limits<std::int64_t>::max();
     constexpr auto tiny = std::numeric_limits<std::int64_t>::min();
-    EXPECT_EQ(violated_tag([&] { (void)last.add_seconds(1); }), "result_in_range");
-    EXPECT_EQ(violated_tag([&] { (void)first.add_seconds(-1); }), "result_in_range");
-    EXPECT_EQ(violated_tag([&] { (void)first.add_seconds(huge); }), "result_in_range");
-    EXPECT_EQ(violated_tag([&] { (void)last.add_seconds(tiny); }), "result_in_range");
-    EXPECT_EQ(violated_tag([&] { (void)first.add_minutes(huge); }), "result_in_range");
-    EXPECT_EQ(violated_tag([&] { (void)last.add_minutes(tiny); }), "result_in_range");
-    EXPECT_EQ(violated_tag([&] { (void)first.add_hours(huge); }), "result_in_range");
-    EXPECT_EQ(violated_tag([&] { (void)last.add_days(1); }), "result_in_range");
-    EXPECT_EQ(violated_tag([&] { (void)last.add_months(1); }), "result_in_range");
+    EXPECT_EQ(ewf::test::violated_tag([&] { (void)last.add_seconds(1); }), "result_in_range");
+    EXPECT_EQ(ewf::test::violated_tag([&] { (void)first.add_seconds(-1); }), "result_in_range");
+    EXPECT_EQ(ewf::test::violated_tag([&] { (void)first.add_seconds(huge); }), "result_in_range");
+    EXPECT_EQ(ewf::test::violated_tag([&] { (void)last.add_seconds(tiny); }), "result_in_range");
+    EXPECT_EQ(ewf::test::violated_tag([&] { (void)first.add_minutes(huge); }), "result_in_range");
+    EXPECT_EQ(ewf::test::violated_tag([&] { (void)last.add_minutes(tiny); }), "result_in_range");
+    EXPECT_EQ(ewf::test::violated_tag([&] { (void)first.add_hours(huge); }), "result_in_range");
+    EXPECT_EQ(ewf::test::violated_tag([&] { (void)last.add_days(1); }), "result_in_range");
+    EXPECT_EQ(ewf::test::violated_tag([&] { (void)last.add_months(1); }), "result_in_range");
 }
 
 TEST(DateTimeTest, OrderingIsChronological) {

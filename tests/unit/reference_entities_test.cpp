@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "base/json_util.hpp"
+#include "metering/measuring_point.hpp"
 #include "persistence/relationships/identifiable_many_to_one.hpp"
 #include "persistence/relationships/one_to_many.hpp"
 #include "platform/time/date_time.hpp"
@@ -17,23 +18,15 @@
 #include "reference/electricity_rate.hpp"
 #include "reference/enumerate.hpp"
 #include "support/contract_expect.hpp"
+#include "support/entity_shape.hpp"
 
 namespace ewf {
 namespace {
 
 using names = std::vector<std::string>;
-
-names column_names(const DB_ENTITY& entity) {
-    names result;
-    for (const DB_FIELD& field : entity.fields_mapping()) result.push_back(field.db_field_name());
-    return result;
-}
-
-std::vector<field_kind> column_kinds(const DB_ENTITY& entity) {
-    std::vector<field_kind> result;
-    for (const DB_FIELD& field : entity.fields_mapping()) result.push_back(field.setter_argument_type());
-    return result;
-}
+using test::column_kinds;
+using test::column_names;
+using test::expect_links;
 
 TEST(ReferenceEntitiesTest, NewEntitiesColumnsAndJson) {
     using k = field_kind;
@@ -67,18 +60,9 @@ TEST(ReferenceEntitiesTest, NewEntitiesColumnsAndJson) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
-        const DB_ENTITY& entity = *c.entity;
-        EXPECT_EQ(entity.table_name(), c.table);
-        EXPECT_EQ(column_names(entity), c.columns);
-        EXPECT_EQ(column_kinds(entity), c.kinds);
         // Every column is exported to joins, in mapping order.
-        EXPECT_EQ(dynamic_cast<const API_EXPORTABLE_ENTITY&>(entity).api_exported_fields(), c.columns);
+        test::expect_new_entity(*c.entity, c.table, c.columns, c.kinds, c.columns);
         EXPECT_EQ(c.entity->to_json_string(), c.json);
-        EXPECT_FALSE(entity.has_error());
-        EXPECT_FALSE(entity.exists_in_db());
-        EXPECT_TRUE(entity.json_unexported_field_names().empty());
-        EXPECT_TRUE(entity.db_unstored_field_names().empty());
-        EXPECT_TRUE(entity.invalid_field_names_for_setter().empty());
     }
 }
 
@@ -111,39 +95,6 @@ TEST(ReferenceEntitiesTest, NewRateIsDatedTodayByTheUtcClock) {
     EXPECT_EQ(rate->api_exported_fields(), columns);
 }
 
-// The foreign-key column of a link: the identifiable link's own, else the one its kind implies.
-std::string foreign_key_of(const RELATIONSHIP& relationship) {
-    if (auto identifiable = dynamic_cast<const IDENTIFIABLE*>(&relationship))
-        return identifiable->foreign_key();
-    if (dynamic_cast<const ONE_TO_MANY*>(&relationship)) return relationship.primary_foreign_key();
-    return relationship.secondary_foreign_key();
-}
-
-struct EXPECTED_LINK {
-    RELATIONSHIP* field;  // the entity's relationship field
-    std::string kind;
-    const ENTITY_TYPE* secondary;
-    bool required;
-    std::string identifier;  // empty: not identifiable
-    std::string foreign_key;
-};
-
-void expect_links(const RELATED_DB_ENTITY& entity, const std::vector<EXPECTED_LINK>& expected) {
-    ASSERT_EQ(entity.relationships().size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(i);
-        const RELATIONSHIP& link = *entity.relationships()[i];
-        EXPECT_EQ(&link, expected[i].field);  // registered in this order, the field itself
-        EXPECT_EQ(link.kind_name(), expected[i].kind);
-        EXPECT_EQ(&link.primary_type(), &entity.entity_type());
-        EXPECT_EQ(&link.secondary_type(), expected[i].secondary);
-        EXPECT_EQ(link.secondary_required(), expected[i].required);
-        auto identifiable = dynamic_cast<const IDENTIFIABLE*>(&link);
-        EXPECT_EQ(identifiable ? identifiable->identifier() : "", expected[i].identifier);
-        EXPECT_EQ(foreign_key_of(link), expected[i].foreign_key);
-    }
-}
-
 TEST(ReferenceEntitiesTest, RelationshipsInRegistrationOrder) {
     auto company = make_entity<COMPANY>();
     expect_links(*company, {{&company->branches_relationship(), "ONE_TO_MANY", &BRANCH::descriptor(), false,
@@ -161,7 +112,9 @@ TEST(ReferenceEntitiesTest, RelationshipsInRegistrationOrder) {
 
     auto sector = make_entity<CONSUMPTION_SECTOR>();
     expect_links(*sector, {{&sector->branch_relationship(), "MANY_TO_ONE", &BRANCH::descriptor(), true, "",
-                            "branch_id"}});
+                            "branch_id"},
+                           {&sector->measuring_point_relationship(), "ONE_TO_MANY",
+                            &MEASURING_POINT::descriptor(), false, "", "consumption_sector_id"}});
 
     auto rate = make_entity<ELECTRICITY_RATE>();
     expect_links(*rate, {{&rate->city_relationship(), "IDENTIFIABLE_MANY_TO_ONE", &ENUMERATE::descriptor(),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "persistence/relationships/many_to_one.hpp"
+#include "persistence/relationships/one_to_many.hpp"
 #include "persistence/relationships/one_to_many_join.hpp"
 #include "persistence/sql/composed_sql_query.hpp"
 #include "persistence/sql/db_request.hpp"
@@ -82,6 +83,32 @@ TEST(SqlRelationshipsTest, RequestsHoldLoadableCopies) {
     ASSERT_EQ(request->relationships()->size(), 1u);
     EXPECT_TRUE((*request->relationships())[0]->loadable_from_resultset());
     EXPECT_TRUE((*request->relationships())[0]->is_types_equal(company));
+}
+
+TEST(SqlRelationshipsTest, ARequestsCopySharesNoRelatedEntityWithTheOriginal) {
+    auto company = make_entity_from_json<TEST_COMPANY>(R"({"id":3,"name":"ACME"})");
+    auto& branches = dynamic_cast<ONE_TO_MANY&>(*company->relationships()[0]);
+    auto branch = make_entity_from_json<TEST_BRANCH>(R"({"id":5,"name":"North"})");
+    branches.extend(branch);
+    auto request = DB_REQUEST::default_create();
+    request->add_relationship_loadable_from_resultset(branches);
+    const auto& copy = dynamic_cast<const ONE_TO_MANY&>(*(*request->relationships())[0]);
+
+    branch->set_name("South");
+    branches.extend(make_entity<TEST_BRANCH>());
+    ASSERT_EQ(copy.secondaries().size(), 1u);
+    const auto& copied = dynamic_cast<const TEST_BRANCH&>(*copy.secondaries()[0]);
+    EXPECT_NE(&copied, branch.get());
+    EXPECT_EQ(copied.name, "North");
+    EXPECT_EQ(copied.primary_key(), 5);
+
+    // A to-one link is copied the same way.
+    auto with_company = make_entity<TEST_BRANCH>();
+    to_one(*with_company, 0).set_secondary(company);
+    request->add_relationship_loadable_from_resultset(*with_company->relationships()[0]);
+    company->set_name("Renamed");
+    const auto& linked = dynamic_cast<const TO_ONE&>(*(*request->relationships())[1]);
+    EXPECT_EQ(dynamic_cast<const TEST_COMPANY&>(*linked.secondary()).name, "ACME");
 }
 
 }  // namespace

@@ -41,6 +41,20 @@ TEST(WebRequestTest, ReadsCgiParameters) {
     EXPECT_EQ(req.header("Origin"), std::nullopt);
 }
 
+TEST(WebRequestTest, RequestTimeIsTheWebServersWhenItSendsOne) {
+    using namespace std::chrono;
+    EXPECT_EQ(WSF_REQUEST({{"REQUEST_TIME", "1552000000"}}, "").request_time(),
+              system_clock::time_point(seconds(1552000000)));
+    // Without it, or with something else in it, the moment the request was taken in.
+    for (const char* text : {"", "soon", "1552000000.5"}) {
+        const auto before = system_clock::now();
+        const auto taken = WSF_REQUEST({{"REQUEST_TIME", text}}, "").request_time();
+        EXPECT_TRUE(taken >= before && taken <= system_clock::now()) << text;
+    }
+    const auto before = system_clock::now();
+    EXPECT_GE(WSF_REQUEST({}, "").request_time(), before);
+}
+
 TEST(WebRequestTest, ContentLengthIsZeroUnlessAPlainNumber) {
     const struct {
         std::optional<std::string> value;

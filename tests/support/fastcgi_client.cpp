@@ -1,0 +1,128 @@
+#include "support/fastcgi_client.hpp"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace ewf::test {
+
+namespace {
+enum record_type : unsigned char { begin_request = 1, end_request = 3, params = 4, stdin_ = 5, stdout_ = 6 };
+
+void append_length(std::string& out, std::size_t length) {
+    if (length < 128) {
+        out += static_cast<char>(length);
+        return;
+    }
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out += static_cast<char>(((length >> shift) & 0xff) | (shift == 24 ? 0x80 : 0));
+    }
+}
+
+// Records of one type carrying `content` in pieces, then the empty record that ends the stream.
+void append_stream(std::string& out, record_type type, const std::string& content) {
+    for (std::size_t at = 0;; at += 65535) {
+        const std::size_t length =
+            at < content.size() ? std::min<std::size_t>(65535, content.size() - at) : 0;
+        const char header[8] = {1,
+                                static_cast<char>(type),
+                                0,
+                                1,
+                                static_cast<char>(length >> 8),
+                                static_cast<char>(length & 0xff),
+                                0,
+                                0};
+        out.append(header, 8);
+        out.append(content, at < content.size() ? at : 0, length);
+        if (length == 0) break;
+    }
+}
+
+void send_all(int fd, const std::string& data) {
+    for (std::size_t sent = 0; sent < data.size();) {
+        const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;  // the process may answer and close before it read everything
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
+std::string read_all(int fd) {
+    std::string data;
+    char buffer[65536];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        data.append(buffer, static_cast<std::size_t>(n));
+    return data;
+}
+
+HTTP_ANSWER parse_cgi_answer(const std::string& output) {
+    HTTP_ANSWER answer;
+    answer.status = 200;
+    const std::size_t end = output.find("\r\n\r\n");
+    const std::string head = output.substr(0, end);
+    answer.body = end == std::string::npos ? "" : output.substr(end + 4);
+    for (std::size_t at = 0; at < head.size();) {
+        std::size_t eol = head.find("\r\n", at);
+        if (eol == std::string::npos) eol = head.size();
+        const std::string line = head.substr(at, eol - at);
+        const std::size_t colon = line.find(':');
+        if (colon != std::string::npos) {
+            std::string value = line.substr(colon + 1);
+            if (!value.empty() && value.front() == ' ') value.erase(0, 1);
+            if (line.compare(0, colon, "Status") == 0) {
+                answer.status = std::stoi(value);
+                answer.status_line = value;
+            } else {
+                answer.headers.emplace_back(line.substr(0, colon), value);
+            }
+        }
+        at = eol + 2;
+    }
+    return answer;
+}
+}  // namespace
+
+HTTP_ANSWER fastcgi_request(const std::filesystem::path& socket,
+                            const std::map<std::string, std::string>& parameters, const std::string& body) {
+    std::string request;
+    const char begin[16] = {1, begin_request, 0, 1, 0, 8, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    request.append(begin, sizeof begin);
+    std::string pairs;
+    for (const auto& [name, value] : parameters) {
+        append_length(pairs, name.size());
+        append_length(pairs, value.size());
+        pairs += name + value;
+    }
+    append_stream(request, params, pairs);
+    append_stream(request, stdin_, body);
+
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = socket.string();
+    if (path.size() >= sizeof address.sun_path) throw std::runtime_error("socket path too long: " + path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        throw std::runtime_error("cannot connect to the FastCGI socket " + path);
+    }
+    send_all(fd, request);
+    const std::string records = read_all(fd);
+    ::close(fd);
+
+    std::string output;
+    for (std::size_t at = 0; at + 8 <= records.size();) {
+        const auto type = static_cast<unsigned char>(records[at + 1]);
+        const std::size_t length =
+            (static_cast<unsigned char>(records[at + 4]) << 8) | static_cast<unsigned char>(records[at + 5]);
+        const std::size_t padding = static_cast<unsigned char>(records[at + 6]);
+        if (type == stdout_) output.append(records, at + 8, length);
+        if (type == end_request) break;
+        at += 8 + length + padding;
+    }
+    return parse_cgi_answer(output);
+}
+
+}  // namespace ewf::test

@@ -1,0 +1,18 @@
+#pragma once
+// One request sent straight to a FastCGI process, with the parameters a web server would send
+// (or would not), read to the end of its answer.
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "support/http_client.hpp"
+
+namespace ewf::test {
+
+// `socket`: the Unix socket the process listens on. `parameters` are the request's CGI variables
+// (REQUEST_METHOD, PATH_INFO, ...). The answer's status comes from its "Status" header (200 without one).
+HTTP_ANSWER fastcgi_request(const std::filesystem::path& socket,
+                            const std::map<std::string, std::string>& parameters,
+                            const std::string& body = "");
+
+}  // namespace ewf::test

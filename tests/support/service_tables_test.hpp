@@ -1,0 +1,45 @@
+#pragma once
+// An end-to-end test of the real service on some tables of db/schema.sql: before each test this
+// process lays them out anew with the test's seed rows and leaves the database to the service;
+// after it they are laid out empty again, as the schema makes them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/service_stack.hpp"
+
+namespace ewf::test {
+
+class SERVICE_TABLES_TEST : public ::testing::Test {
+  protected:
+    // `extra_settings`: more members of the service's settings object (",\"key\": value" ...).
+    SERVICE_TABLES_TEST(std::vector<std::string> tables, std::string seed_rows,
+                        std::string extra_settings = "");
+
+    void SetUp() override;
+    void TearDown() override;
+
+    SERVICE_STACK& stack() const { return *stack_; }
+    HTTP_ANSWER request(const std::string& method, const std::string& target,
+                        const std::string& body = "") const {
+        return stack_->request(method, target, body);
+    }
+    // Statements run by this process on the test database (for checks of stored rows).
+    void run_sql(const std::string& statements) const;
+    // The rows of a query, each row's columns joined by "|", rows joined by "\n".
+    std::string query_rows(const std::string& query) const;
+
+    std::unique_ptr<SERVICE_STACK> stack_;
+
+  private:
+    void lay_out(const std::string& rows) const;
+
+    std::vector<std::string> tables_;
+    std::string seed_rows_;
+    std::string extra_settings_;
+    bool laid_out_ = false;
+};
+
+}  // namespace ewf::test
