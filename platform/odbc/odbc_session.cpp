@@ -41,7 +41,14 @@ std::optional<std::u16string> connection_string(const std::u16string& data_sourc
         return text.find_first_of(u";{}") == std::u16string::npos;
     };
     if (!plain(data_source) || !plain(user)) return std::nullopt;
-    std::u16string text = u"DSN=" + data_source + u";UID=" + user + u";PWD={";
+    std::u16string text;
+    // Room for all of it at once: no copy of the password is left behind in freed memory.
+    text.reserve(data_source.size() + user.size() + 2 * password.size() + connection_settings.size() + 40);
+    text += u"DSN=";
+    text += data_source;
+    text += u";UID=";
+    text += user;
+    text += u";PWD={";
     for (const char16_t unit : password) {
         text += unit;
         if (unit == u'}') text += u'}';

@@ -44,7 +44,7 @@ WSF_FCGI_CONNECTIONS::WSF_FCGI_CONNECTIONS(int listen_socket) : listen_socket_(l
 }
 
 WSF_FCGI_CONNECTIONS::~WSF_FCGI_CONNECTIONS() {
-    while (!open_.empty()) drop(0, true);
+    while (!open_.empty()) drop(0);
 }
 
 FCGX_Request* WSF_FCGI_CONNECTIONS::next() {
@@ -106,7 +106,7 @@ bool WSF_FCGI_CONNECTIONS::accept_one() {
     const int connection = ::accept4(listen_socket_, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) {
         if ((errno == EMFILE || errno == ENFILE) && !open_.empty()) {
-            drop(0, true);
+            drop(0);
             return true;
         }
         // Another process took it, or it went away before it was accepted.
@@ -115,7 +115,7 @@ bool WSF_FCGI_CONNECTIONS::accept_one() {
     }
     const int on = 1;
     ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // fails harmlessly on Unix sockets
-    if (open_.size() >= most_open) drop(0, true);
+    if (open_.size() >= most_open) drop(0);
     auto request = std::make_unique<FCGX_Request>();
     FCGX_InitRequest(request.get(), -1, 0);
     request->ipcFd = connection;
@@ -135,10 +135,10 @@ void WSF_FCGI_CONNECTIONS::finish(FCGX_Request& request) {
     }
 }
 
-void WSF_FCGI_CONNECTIONS::drop(std::size_t index, bool idle) {
+void WSF_FCGI_CONNECTIONS::drop(std::size_t index) {
     FCGX_Request& request = *open_[index];
-    // An idle connection is closed at once: libfcgi's orderly close would wait for the server.
-    if (idle) request.detached = 1;
+    // Closed at once: libfcgi's orderly close would wait for the server to close first.
+    request.detached = 1;
     FCGX_Free(&request, 1);
     open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(index));
 }

@@ -45,7 +45,8 @@ class WSF_FCGI_CONNECTIONS {
     FCGX_Request* read_request(std::size_t index);
     // Accepts a new connection; false when accepting fails for good.
     bool accept_one();
-    void drop(std::size_t index, bool idle);
+    // Closes an idle connection.
+    void drop(std::size_t index);
 
     int listen_socket_;
     // Oldest use first.
