@@ -37,6 +37,20 @@ cmake_build() {
   cmake --build "$dir" -j "$(nproc)"
 }
 
+# build_target DIR TARGET [cmake options...]: builds one target, its output kept in
+# DIR/build_TARGET.log and its last lines shown when it fails.
+build_target() {
+  local dir=$1 target=$2; shift 2
+  local output=$dir/build_$target.log
+  log "building $target in $dir"
+  mkdir -p "$dir"
+  if ! { cmake -S "$EWF_ROOT" -B "$dir" "$@" &&
+         cmake --build "$dir" -j "$(nproc)" --target "$target"; } >"$output" 2>&1; then
+    tail -n 40 "$output" >&2
+    die "the build failed (whole output in $output)"
+  fi
+}
+
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
 # free_port START: the first port from START on that nothing listens on.
