@@ -16,6 +16,7 @@ EWF_PACKAGES=(
   nginx-light curl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   wrk hyperfine
+  clang-14 libclang-rt-14-dev
 )
 
 install_packages() {
