@@ -23,16 +23,12 @@ std::string describe(contract_kind kind, const std::string& tag, const code_loca
     text += tag;
     text += "\n\tin ";
     text += where.function_name();
-    text += "\n\tat ";
-    text += where.file_name();
-    text += ":";
-    text += std::to_string(where.line());
     return text;
 }
 }  // namespace
 
 CONTRACT_VIOLATION::CONTRACT_VIOLATION(contract_kind kind, std::string tag, const code_location& where)
-    : std::logic_error(describe(kind, tag, where)), kind_(kind), tag_(std::move(tag)) {}
+    : std::logic_error(describe(kind, tag, where)), kind_(kind), tag_(std::move(tag)), where_(where) {}
 
 void contract_failed(contract_kind kind, std::string_view tag, const code_location& where) {
     throw CONTRACT_VIOLATION(kind, std::string(tag), where);

@@ -15,15 +15,19 @@ enum class contract_kind { precondition, postcondition, invariant, check };
 
 std::string_view contract_kind_name(contract_kind kind);
 
+// what() is the trace a client may see: the kind, the tag and the routine ("in" its class and
+// name). Where the contract is written in the sources is for the operator only (`where`).
 class CONTRACT_VIOLATION : public std::logic_error {
   public:
     CONTRACT_VIOLATION(contract_kind kind, std::string tag, const code_location& where);
     contract_kind kind() const { return kind_; }
     const std::string& tag() const { return tag_; }
+    const code_location& where() const { return where_; }
 
   private:
     contract_kind kind_;
     std::string tag_;
+    code_location where_;
 };
 
 [[noreturn]] void contract_failed(contract_kind kind, std::string_view tag, const code_location& where);

@@ -166,7 +166,7 @@ TEST(WebFcgiConnectorTest, ServesRequestsOneAfterAnotherUntilAcceptFails) {
     EXPECT_EQ(rescued,
               "Status: 500 Internal Server Error\r\nContent-Type: text/html\r\nContent-Length: 30\r\n\r\n"
               "<pre>failed &lt;here&gt;</pre>");
-    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(errors.str(), "Request GET  failed, answered 500:\nfailed <here>\n");
 }
 
 }  // namespace
