@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/core/contract.hpp"
+#include "platform/web/answer_plain_text.hpp"
 #include "platform/web/html_escape.hpp"
 #include "platform/web/wsf_request.hpp"
 #include "platform/web/wsf_response.hpp"
@@ -63,6 +64,15 @@ void WSF_SERVICE_LOOP::rescue(const FAILURE& failure, const WSF_REQUEST& request
     }
     error_ << "The rescue failed too, the process ends:\n" << second_trace << std::endl;
     std::exit(1);
+}
+
+void WSF_SERVICE_LOOP::refuse_body(const WSF_REQUEST& request, WSF_RESPONSE& response) {
+    const std::string limit = std::to_string(WSF_REQUEST::max_body_size);
+    error_ << "Request " << request_line(request) << " refused with 413: its body is over " << limit
+           << " bytes" << std::endl;
+    answer_plain_text(response, 413, "Request body too large: the limit is " + limit + " bytes",
+                      request.request_time());
+    response.push();
 }
 
 void WSF_SERVICE_LOOP::answer_failure(WSF_RESPONSE& response, const std::string& trace) {

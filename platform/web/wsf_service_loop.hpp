@@ -26,6 +26,9 @@ class WSF_SERVICE_LOOP {
 
     void serve_one(WSF_REQUEST& request, WSF_RESPONSE& response, const execution_factory& factory);
 
+    // A request whose body is over the bound, left unread: answered 413, text/plain, nothing run.
+    void refuse_body(const WSF_REQUEST& request, WSF_RESPONSE& response);
+
     // The 500 answer for `trace` (used by the rescue; response must not be pushed).
     static void answer_failure(WSF_RESPONSE& response, const std::string& trace);
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/web/wsf_request.hpp"
+#include "support/fastcgi_client.hpp"
 #include "support/service_tables_test.hpp"
 
 namespace ewf {
@@ -37,6 +39,31 @@ TEST_F(ReliabilityTest, RescuedFailureLeavesItsTraceOnStandardErrorAndNoBuildPat
 
     EXPECT_EQ(company_names(), R"("ACME")");              // nothing stored
     EXPECT_EQ(request("GET", "/company/3").status, 200);  // and still serving
+}
+
+// The service's own bound, for a request that reaches it (nginx refuses such bodies before).
+TEST_F(ReliabilityTest, BodyOverTheBoundIsRefusedWith413NothingStoredAndServingGoesOn) {
+    const std::string announced = std::to_string(WSF_REQUEST::max_body_size + 1);
+    const std::string answer = test::fastcgi_output(stack_->fcgi_port(),
+                                                    {{"REQUEST_METHOD", "POST"},
+                                                     {"PATH_INFO", "/company"},
+                                                     {"REQUEST_URI", "/company"},
+                                                     {"CONTENT_TYPE", "application/json"},
+                                                     {"CONTENT_LENGTH", announced}},
+                                                    R"({"name":"Refused"})");
+    EXPECT_EQ(answer.rfind("Status: 413 Payload Too Large\r\nContent-Type: text/plain\r\n", 0), 0u) << answer;
+    EXPECT_TRUE(answer.ends_with("\r\n\r\nRequest body too large: the limit is 16777216 bytes")) << answer;
+    EXPECT_NE(stack_->standard_error().find(
+                  "Request POST /company refused with 413: its body is over 16777216 bytes"),
+              std::string::npos);
+
+    // nginx has the same bound.
+    const std::string over(WSF_REQUEST::max_body_size + 1, ' ');
+    EXPECT_EQ(stack_->request("POST", "/company", R"({"name":"Refused"})" + over).status, 413);
+
+    auto after = stack_->request("POST", "/company", R"({"name":"After"})");
+    EXPECT_EQ(after.status, 200) << after.body;
+    EXPECT_EQ(company_names(), "\"ACME\"\n\"After\"");
 }
 
 }  // namespace

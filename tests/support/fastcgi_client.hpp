@@ -13,4 +13,13 @@ namespace ewf::test {
 HTTP_ANSWER fastcgi_request(int port, const std::map<std::string, std::string>& parameters,
                             const std::string& body = "");
 
+// What the process writes as its answer (status and header lines, blank line, body), as sent, from
+// its port on 127.0.0.1 or from a Unix socket. A process that answers before it has read the whole
+// body (a refused one) is not an error: sending stops and the answer is read.
+std::string fastcgi_output(int port, const std::map<std::string, std::string>& parameters,
+                           const std::string& body = "");
+std::string fastcgi_output(const std::string& socket_path,
+                           const std::map<std::string, std::string>& parameters,
+                           const std::string& body = "");
+
 }  // namespace ewf::test
