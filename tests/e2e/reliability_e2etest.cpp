@@ -66,5 +66,37 @@ TEST_F(ReliabilityTest, BodyOverTheBoundIsRefusedWith413NothingStoredAndServingG
     EXPECT_EQ(company_names(), "\"ACME\"\n\"After\"");
 }
 
+// A number that the field's type cannot hold is refused like an invalid text: 500 with the
+// reading's precondition, nothing stored by a create or an update.
+TEST_F(ReliabilityTest, OutOfRangeNumbersAreRefusedAndNothingIsStored) {
+    auto created =
+        stack_->request("POST", "/branch", R"({"name":"Main","discount_factor":0.25,"company":{"id":3}})");
+    ASSERT_EQ(created.status, 200) << created.body;
+    struct row {
+        const char* method;
+        const char* target;
+        const char* body;
+        const char* tag;
+    };
+    const row rows[] = {
+        {"POST", "/branch", R"({"name":"Far","discount_factor":1e400,"company":{"id":3}})", "is_real"},
+        {"POST", "/branch", R"({"name":"Far","discount_factor":-1e400,"company":{"id":3}})", "is_real"},
+        {"POST", "/branch", R"({"name":"Far","discount_factor":1e39,"company":{"id":3}})", "is_real"},
+        {"POST", "/branch", R"({"name":"Far","discount_factor":"1e39","company":{"id":3}})", "is_real"},
+        {"POST", "/branch", R"({"name":"Far","discount_factor":"nan","company":{"id":3}})", "is_real"},
+        {"POST", "/branch", R"({"name":"Far","discount_factor":"x","company":{"id":3}})", "is_real"},
+        {"POST", "/company", R"({"id":123456789012345678901234567890,"name":"Far"})", "is_integer_64"},
+        {"PUT", "/branch/1", R"({"id":1,"name":"Far","discount_factor":1e400})", "is_real"},
+    };
+    for (const row& r : rows) {
+        auto answer = stack_->request(r.method, r.target, r.body);
+        EXPECT_EQ(answer.status, 500) << r.body;
+        EXPECT_EQ(answer.body.rfind("<pre>Precondition violated: " + std::string(r.tag) + "\n", 0), 0u)
+            << r.body << " -> " << answer.body;
+    }
+    EXPECT_EQ(query_rows("SELECT id, name, discount_factor FROM branch"), R"(1|"Main"|0.25)");
+    EXPECT_EQ(company_names(), R"("ACME")");
+}
+
 }  // namespace
 }  // namespace ewf

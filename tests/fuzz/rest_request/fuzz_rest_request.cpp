@@ -66,14 +66,18 @@ void read_request(const REST_REQUEST& rest, DB_ENTITY& prototype) {
     }
 }
 
-// Any other body is an entity to create or update: its fields, their JSON and SQL literals.
+// Any other body is an entity to create or update: its fields, their JSON and SQL literals. A
+// number the client sent is stored as that number: never as an infinity or NaN, which read back
+// as null.
 void read_entity_body(const ENTITY_TYPE& type, const std::string& body) {
     ENTITY_REF entity = type.make_default();
     entity->set_from_json(body);
     if (entity->has_error()) return;
     const ZEM_TYPE_CONVERTER converter;
     for (const DB_FIELD& field : entity->fields_mapping()) {
-        (void)converter.from_value_to_db_field_string(field.value_to_set());
+        const std::string literal = converter.from_value_to_db_field_string(field.value_to_set());
+        expect(literal != "'Infinity'" && literal != "'-Infinity'" && literal != "'NaN'",
+               "a client's number is stored finite");
     }
     (void)entity->to_json_string();
 }
