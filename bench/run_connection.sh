@@ -20,13 +20,7 @@ CHECK_CYCLES=20
 
 # Only root can install; anyone can build when the packages are there.
 if [ "$(id -u)" = 0 ]; then install_packages; fi
-log "building $BUILD (Release)"
-mkdir -p "$BUILD"
-if ! { cmake -S "$EWF_ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DEWF_BUILD_BENCHMARKS=ON -DEWF_BUILD_TESTS=OFF &&
-       cmake --build "$BUILD" -j "$(nproc)" --target bench_connection; } >"$BUILD/bench_build.log" 2>&1; then
-  tail -n 40 "$BUILD/bench_build.log" >&2
-  die "the build failed (whole output in $BUILD/bench_build.log)"
-fi
+build_target "$BUILD" bench_connection -DCMAKE_BUILD_TYPE=Release -DEWF_BUILD_BENCHMARKS=ON -DEWF_BUILD_TESTS=OFF
 
 WORK=$(mktemp -d /var/tmp/ewf-bench.XXXXXX)
 chmod 755 "$WORK"

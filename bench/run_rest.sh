@@ -44,14 +44,8 @@ for tool in wrk spawn-fcgi curl strace /usr/sbin/nginx "$PG_BIN/pgbench"; do
   command -v "$tool" >/dev/null || die "$tool is missing (run as root to install it)"
 done
 
-log "building $BUILD (Release, target ewf_entities_test_types)"
-mkdir -p "$BUILD"
-if ! { cmake -S "$EWF_ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DEWF_BUILD_TESTS=ON \
-         -DEWF_CONFIGURATION_PATH="$CONFIGURATION" &&
-       cmake --build "$BUILD" -j "$(nproc)" --target ewf_entities_test_types; } >"$BUILD/bench_rest_build.log" 2>&1; then
-  tail -n 40 "$BUILD/bench_rest_build.log" >&2
-  die "the build failed (whole output in $BUILD/bench_rest_build.log)"
-fi
+build_target "$BUILD" ewf_entities_test_types -DCMAKE_BUILD_TYPE=Release -DEWF_BUILD_TESTS=ON \
+  -DEWF_CONFIGURATION_PATH="$CONFIGURATION"
 
 WORK=$(mktemp -d /var/tmp/ewf-bench-rest.XXXXXX)
 chmod 755 "$WORK"

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/web/wsf_fcgi_connections.hpp"
@@ -30,13 +31,19 @@ WSF_REQUEST::parameter_map parameters_of(char** environment) {
     return parameters;
 }
 
-std::string read_body(FCGX_Stream* in) {
+// The body, unless it is over the bound: as announced, then refused unread, or as it arrives (a
+// client may send more than it announces), then refused once one byte too many is read.
+std::optional<std::string> body_within_bound(const WSF_REQUEST::parameter_map& parameters, FCGX_Stream* in) {
+    const auto length = parameters.find("CONTENT_LENGTH");
+    if (length != parameters.end() && WSF_REQUEST::announces_body_over_bound(length->second))
+        return std::nullopt;
     std::string body;
     char buffer[16384];
     for (;;) {
         const int count = FCGX_GetStr(buffer, static_cast<int>(sizeof buffer), in);
         if (count <= 0) break;
         body.append(buffer, static_cast<std::size_t>(count));
+        if (body.size() > WSF_REQUEST::max_body_size) return std::nullopt;
     }
     return body;
 }
@@ -48,10 +55,16 @@ void WSF_FCGI_CONNECTOR::run(const WSF_SERVICE_LOOP::execution_factory& factory,
     if (FCGX_Init() != 0) return;
     WSF_FCGI_CONNECTIONS connections(listen_socket_);
     while (FCGX_Request* fcgi_request = connections.next()) {
-        WSF_REQUEST request(parameters_of(fcgi_request->envp), read_body(fcgi_request->in));
+        WSF_REQUEST::parameter_map parameters = parameters_of(fcgi_request->envp);
+        std::optional<std::string> body = body_within_bound(parameters, fcgi_request->in);
+        WSF_REQUEST request(std::move(parameters), body.value_or(std::string()));
         WSF_FCGI_OUTPUT output(fcgi_request->out);
         WSF_RESPONSE response(output);
-        loop.serve_one(request, response, factory);
+        if (body) {
+            loop.serve_one(request, response, factory);
+        } else {
+            loop.refuse_body(request, response);
+        }
         connections.finish(*fcgi_request);
     }
 }

@@ -16,6 +16,7 @@ EWF_PACKAGES=(
   nginx-light curl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   wrk hyperfine
+  clang-14 libclang-rt-14-dev
 )
 
 install_packages() {
@@ -35,6 +36,20 @@ cmake_build() {
   local dir=$1; shift
   cmake -S "$EWF_ROOT" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
+}
+
+# build_target DIR TARGET [cmake options...]: builds one target, its output kept in
+# DIR/build_TARGET.log and its last lines shown when it fails.
+build_target() {
+  local dir=$1 target=$2; shift 2
+  local output=$dir/build_$target.log
+  log "building $target in $dir"
+  mkdir -p "$dir"
+  if ! { cmake -S "$EWF_ROOT" -B "$dir" "$@" &&
+         cmake --build "$dir" -j "$(nproc)" --target "$target"; } >"$output" 2>&1; then
+    tail -n 40 "$output" >&2
+    die "the build failed (whole output in $output)"
+  fi
 }
 
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }

@@ -266,6 +266,10 @@ TEST(RestSetUpTest, AFailedConnectionGetsTheRescuePage) {
     EXPECT_EQ(answer.header("Access-Control-Allow-Origin"), nullptr);
     EXPECT_EQ(answer.body.find("wrong"), std::string::npos);  // the password never shows
     EXPECT_EQ(stack.standard_output().find("wrong"), std::string::npos);
+    // The operator reads why on standard error.
+    EXPECT_NE(stack.standard_error().find("Request GET /test_company failed, answered 500:\n"),
+              std::string::npos)
+        << stack.standard_error();
     EXPECT_EQ(stack.request("GET", "/api/doc").status, 500);  // still serving
 }
 

@@ -15,4 +15,11 @@ HTTP_ANSWER fastcgi_request(const std::filesystem::path& socket,
                             const std::map<std::string, std::string>& parameters,
                             const std::string& body = "");
 
+// What the process writes as its answer (status and header lines, blank line, body), as sent, from
+// its Unix socket. A process that answers before it has read the whole body (a refused one) is not
+// an error: sending stops and the answer is read.
+std::string fastcgi_output(const std::string& socket_path,
+                           const std::map<std::string, std::string>& parameters,
+                           const std::string& body = "");
+
 }  // namespace ewf::test

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -22,6 +23,8 @@
 #include "platform/web/wsf_fcgi_connector.hpp"
 #include "platform/web/wsf_request.hpp"
 #include "platform/web/wsf_response.hpp"
+#include "platform/web/wsf_service_loop.hpp"
+#include "support/fastcgi_client.hpp"
 
 namespace {
 
@@ -178,6 +181,15 @@ class WebFcgiConnectorTest : public ::testing::Test {
         return "Status: 200 OK\r\nContent-Type: text/plain\r\n\r\nGET " + path + " - 0 ";
     }
 
+    std::string send(const std::map<std::string, std::string>& parameters, const std::string& body) {
+        try {
+            return ewf::test::fastcgi_output(socket_path_, parameters, body);
+        } catch (const std::exception& failure) {
+            ADD_FAILURE() << failure.what();
+            return "";
+        }
+    }
+
     fs::path directory_;
     std::string socket_path_;
     int listener_ = -1;
@@ -209,7 +221,7 @@ TEST_F(WebFcgiConnectorTest, ServesRequestsOneAfterAnotherUntilAcceptFails) {
     EXPECT_EQ(rescued,
               "Status: 500 Internal Server Error\r\nContent-Type: text/html\r\nContent-Length: 30\r\n\r\n"
               "<pre>failed &lt;here&gt;</pre>");
-    EXPECT_EQ(errors_.str(), "");
+    EXPECT_EQ(errors_.str(), "Request GET  failed, answered 500:\nfailed <here>\n");
 }
 
 TEST_F(WebFcgiConnectorTest, AKeptConnectionThatIsIdleNeverKeepsAnotherOneWaiting) {
@@ -229,6 +241,54 @@ TEST_F(WebFcgiConnectorTest, AKeptConnectionThatIsIdleNeverKeepsAnotherOneWaitin
     }
     stop();
     EXPECT_EQ(errors_.str(), "");
+}
+
+// A body over the bound is refused with 413 before the request runs, whether its length is
+// announced (then it is not read) or only found while reading; the next request is served.
+TEST_F(WebFcgiConnectorTest, BodiesOverTheBoundAreRefusedAndServingGoesOn) {
+    const std::size_t bound = WSF_REQUEST::max_body_size;
+    const std::string announced = send({{"REQUEST_METHOD", "POST"},
+                                        {"REQUEST_URI", "/meter"},
+                                        {"CONTENT_LENGTH", std::to_string(bound + 1)}},
+                                       "{}");
+    const std::string sent_more =
+        send({{"REQUEST_METHOD", "POST"}, {"REQUEST_URI", "/meter"}, {"CONTENT_LENGTH", "2"}},
+             std::string(bound + 1, 'x'));
+    const std::string at_bound =
+        send({{"REQUEST_METHOD", "POST"}, {"PATH_INFO", "/meter"}}, std::string(bound, 'y'));
+    const std::string refusal = "Request body too large: the limit is 16777216 bytes";
+    for (const std::string& answer : {announced, sent_more}) {
+        EXPECT_EQ(
+            answer.rfind("Status: 413 Payload Too Large\r\nContent-Type: text/plain\r\nContent-Length: " +
+                             std::to_string(refusal.size()) + "\r\nDate: ",
+                         0),
+            0u)
+            << answer.substr(0, 200);
+        EXPECT_TRUE(answer.ends_with("\r\n\r\n" + refusal)) << answer.substr(0, 200);
+    }
+    EXPECT_EQ(at_bound.rfind("Status: 200 OK\r\n", 0), 0u) << at_bound.substr(0, 200);
+    EXPECT_EQ(
+        at_bound.size(),
+        std::string("Status: 200 OK\r\nContent-Type: text/plain\r\n\r\nPOST /meter - 0 ").size() + bound);
+    EXPECT_EQ(errors_.str(),
+              "Request POST /meter refused with 413: its body is over 16777216 bytes\n"
+              "Request POST /meter refused with 413: its body is over 16777216 bytes\n");
+}
+
+TEST(WebRequestBoundTest, ContentLengthOverTheBoundIsAnnounced) {
+    const std::pair<const char*, bool> rows[] = {
+        {"", false},
+        {"0", false},
+        {"16777216", false},
+        {"16777217", true},
+        {"99999999999999999999999999", true},
+        {"12a", false},
+        {"-1", false},
+        {" 20000000", false},
+        {"20000000 ", false},
+    };
+    for (const auto& [text, over] : rows)
+        EXPECT_EQ(WSF_REQUEST::announces_body_over_bound(text), over) << text;
 }
 
 }  // namespace
