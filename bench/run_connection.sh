@@ -35,7 +35,7 @@ if [ -z "${EWF_TEST_DSN:-}" ]; then
   [ "$(id -u)" = 0 ] || die "no test stack (EWF_TEST_DSN) and not root: cannot start PostgreSQL"
   OWN_STACK=$WORK/stack
   log "starting a throwaway PostgreSQL cluster"
-  test_stack_start "$OWN_STACK" 57432
+  test_stack_start "$OWN_STACK"
 fi
 
 # Pooling is the driver manager's, read from odbcinst.ini: one copy says Yes, one says No.

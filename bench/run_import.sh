@@ -31,18 +31,18 @@ build_target "$BUILD" ewf_entities -DCMAKE_BUILD_TYPE=Release -DEWF_BUILD_TESTS=
 WORK=$(mktemp -d /var/tmp/ewf-bench-import.XXXXXX)
 chmod 755 "$WORK"
 NGINX_DIR=""
-SERVICE_PID=""
+SERVICE_PIDS=()
 cleanup() {
   set +e
   [ -n "$NGINX_DIR" ] && nginx_stop "$NGINX_DIR"
-  [ -n "$SERVICE_PID" ] && kill -TERM "$SERVICE_PID" 2>/dev/null && wait "$SERVICE_PID" 2>/dev/null
+  service_stop
   [ -d "$WORK/stack/pg" ] && pg_stop "$WORK/stack/pg"
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 
 log "starting a throwaway PostgreSQL cluster"
-test_stack_start "$WORK/stack" 47000 >"$WORK/stack.log" 2>&1 || { cat "$WORK/stack.log" >&2; die "no cluster"; }
+test_stack_start "$WORK/stack" >"$WORK/stack.log" 2>&1 || { cat "$WORK/stack.log" >&2; die "no cluster"; }
 # psql reaches the server as the service's data source does: TCP, with the password.
 pg_client() {
   PGPASSWORD=$EWF_TEST_DB_PASSWORD PGOPTIONS="-c client_min_messages=warning -c search_path=test" \
@@ -66,12 +66,13 @@ awk -v statements="$LABEL" -f "$EWF_ROOT/bench/import/year_file.awk" >"$WORK/sta
 
 write_configuration "$CONFIGURATION" "$WORK/service/logs/ewf_entities.log" "$EWF_TEST_DSN" \
   "$EWF_TEST_DB_USER" "$EWF_TEST_DB_PASSWORD"
-FCGI_PORT=$(free_port 59300)
-HTTP_PORT=$(free_port 59400)
+SOCKET=$WORK/fcgi.sock
 NGINX_DIR=$WORK/nginx
 # An import of a year answers after longer than nginx waits by default.
-nginx_start_from <(sed 's|^\([[:space:]]*\)fastcgi_pass ewf_entities;|&\n\1fastcgi_read_timeout 600s;|' \
-  "$EWF_ROOT/deploy/nginx.conf.template") "$NGINX_DIR" "$HTTP_PORT" "$FCGI_PORT"
+sed 's|^\([[:space:]]*\)fastcgi_pass ewf_entities;|&\n\1fastcgi_read_timeout 600s;|' \
+  "$EWF_ROOT/deploy/nginx.conf.template" >"$WORK/nginx.conf.template"
+on_low_port HTTP_PORT nginx_start_from "$WORK/nginx.conf.template" "$NGINX_DIR" "$SOCKET" 1 ||
+  die "nginx did not start (see $NGINX_DIR/error.log)"
 
 now() { date +%s.%N; }
 LOAD=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -85,16 +86,15 @@ for ((run = 1; run <= RUNS; run++)); do
 
   empty_tables
   # A new service process each run, so that its peak memory is this import's.
-  service_start "$WORK/service" "$FCGI_PORT" "$BUILD/ewf_entities"
-  for _ in $(seq 50); do port_in_use "$FCGI_PORT" && break; sleep 0.1; done
+  service_start "$WORK/service" "$SOCKET" 1 "$BUILD/ewf_entities" || die "the service did not start"
   log "run $run: the service importing the file"
   start=$(now)
   status=$(curl -s -o "$WORK/answer.json" -w '%{http_code}' --max-time 900 \
     -d "{\"action\":{\"feature\":\"import_from_zem_csv_schneider_pm5500_csv\",\"arg1\":\"$FILE\",\"arg2\":\"1\"}}" \
     "http://127.0.0.1:$HTTP_PORT/measuring_point")
   service=$(awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }')
-  peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$SERVICE_PID/status")
-  kill -TERM "$SERVICE_PID"; wait "$SERVICE_PID" 2>/dev/null || true; SERVICE_PID=""
+  peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/${SERVICE_PIDS[0]}/status")
+  service_stop
   [ "$status" = 200 ] || { head -c 2000 "$WORK/answer.json" >&2; die "the import answered $status"; }
   stored=$(pg_client -At -c "SELECT (SELECT count(*) FROM charge_unit) + (SELECT count(*) FROM tension_unit) + \
     (SELECT count(*) FROM current_unit)")

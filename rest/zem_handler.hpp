@@ -63,7 +63,10 @@ class ZEM_HANDLER : public WSF_FILTER,
     void finalize_response_delete(WSF_REQUEST& request, WSF_RESPONSE& response) const;
 
   private:
+    struct ROUTES;
+
     ZEM_HANDLER() = default;
+    const ROUTES& routes() const;
     void initialize(const ENTITY_TYPE& type, DB_CONNECTION& connection, WSF_ROUTER& router);
     void set_handler();
     void set_handler_from_relationships();

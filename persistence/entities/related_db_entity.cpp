@@ -224,10 +224,12 @@ void RELATED_DB_ENTITY::set_relationships_from_db_service(const RESULT_ROW_SOURC
         ENTITY_REF prototype = relationship->secondary_prototype();
         auto exportable = dynamic_cast<const API_EXPORTABLE_ENTITY*>(prototype.get());
         if (exportable == nullptr) {
-            logger().write_debug(
-                "set_relationships_from_db_service->Untreated relationship not an API_EXPORTABLE_ENTITY for "
-                "secondary:" +
-                relationship->class_for_logger());
+            logger().write_debug([&] {
+                return "set_relationships_from_db_service->Untreated relationship not an "
+                       "API_EXPORTABLE_ENTITY for "
+                       "secondary:" +
+                       relationship->class_for_logger();
+            });
             continue;
         }
         if (auto service_prototype = dynamic_cast<const RELATED_DB_ENTITY*>(source.item_prototype())) {
@@ -242,32 +244,38 @@ void RELATED_DB_ENTITY::set_relationships_from_db_service(const RESULT_ROW_SOURC
             std::string column;
             if (role != nullptr) {
                 column = role->identifier() + "_" + field;
-                logger().write_debug("set_relationships_from_db_service-> column_name from identifiable:" +
-                                     column);
+                logger().write_debug([&] {
+                    return "set_relationships_from_db_service-> column_name from identifiable:" + column;
+                });
             } else if (dynamic_cast<ONE_TO_ONE*>(relationship.get())) {
                 column = relationship->secondary_join_as_field_name(field);
-                logger().write_debug("set_relationships_from_db_service-> column_name from one_to_one:" +
-                                     column);
+                logger().write_debug([&] {
+                    return "set_relationships_from_db_service-> column_name from one_to_one:" + column;
+                });
             } else if (dynamic_cast<MANY_TO_ONE*>(relationship.get())) {
                 column = relationship->secondary_join_as_field_name(field);
-                logger().write_debug("set_relationships_from_db_service-> column_name from many_to_one:" +
-                                     column);
+                logger().write_debug([&] {
+                    return "set_relationships_from_db_service-> column_name from many_to_one:" + column;
+                });
             } else if (dynamic_cast<ONE_TO_MANY_JOIN*>(relationship.get())) {
                 column = relationship->secondary_join_as_field_name(field);
-                logger().write_debug(
-                    "set_relationships_from_db_service-> column_name from one_to_many_join:" + column);
+                logger().write_debug([&] {
+                    return "set_relationships_from_db_service-> column_name from one_to_many_join:" + column;
+                });
             } else if (dynamic_cast<ONE_TO_MANY*>(relationship.get())) {
                 // Joined on the related table's foreign key, its columns are named as through a
                 // join table: one related entity per row.
                 column = relationship->secondary_join_as_field_name(field);
-                logger().write_debug("set_relationships_from_db_service-> column_name from one_to_many:" +
-                                     column);
+                logger().write_debug([&] {
+                    return "set_relationships_from_db_service-> column_name from one_to_many:" + column;
+                });
             } else {
-                logger().write_debug(
-                    "set_relationships_from_db_service->Untreated relationship, seems to be neither "
-                    "loadable, and present "
-                    "into resultset, relationship which could be required to load it from query:" +
-                    relationship->class_for_logger());
+                logger().write_debug([&] {
+                    return "set_relationships_from_db_service->Untreated relationship, seems to be neither "
+                           "loadable, and present "
+                           "into resultset, relationship which could be required to load it from query:" +
+                           relationship->class_for_logger();
+                });
                 check(false, "untreated_relationship_type");
             }
             auto to_one = dynamic_cast<TO_ONE*>(relationship.get());
@@ -296,9 +304,11 @@ void RELATED_DB_ENTITY::set_relationships_from_db_service(const RESULT_ROW_SOURC
                 set_key_from(*to_one->secondary(), *key_value);
                 key_read = true;
             }
-            logger().write_debug("set_relationships_from_db_service-> setting secondary " +
-                                 to_one->secondary()->class_for_logger() + " fieldname:" + field +
-                                 " to:" + field_value_text(*value));
+            logger().write_debug([&] {
+                return "set_relationships_from_db_service-> setting secondary " +
+                       to_one->secondary()->class_for_logger() + " fieldname:" + field +
+                       " to:" + field_value_text(*value);
+            });
             to_one->secondary()->call_setter_from_db_field_name(field, *value);
         }
     }
@@ -326,14 +336,17 @@ void RELATED_DB_ENTITY::set_otm_relationship_from_db_service_impl(const RESULT_R
     }
     std::optional<FIELD_VALUE> value = source.data_from_column_name(column);
     if (value && to_add_dbe_) {
-        logger().write_debug("set_relationship_from_db_service_impl-> setting secondary to_add_dbe " +
-                             to_add_dbe_->class_for_logger() + " fieldname:" + field +
-                             " to:" + field_value_text(*value));
+        logger().write_debug([&] {
+            return "set_relationship_from_db_service_impl-> setting secondary to_add_dbe " +
+                   to_add_dbe_->class_for_logger() + " fieldname:" + field +
+                   " to:" + field_value_text(*value);
+        });
         to_add_dbe_->call_setter_from_db_field_name(field, *value);
     } else if (to_add_dbe_ && list_has(*source.last_column_names(), column)) {
         // A NULL in a selected column leaves the field its default, as for the entity's own columns.
-        logger().write_debug("set_relationship_from_db_service_impl->wont Call setter from Void value:" +
-                             column);
+        logger().write_debug([&] {
+            return "set_relationship_from_db_service_impl->wont Call setter from Void value:" + column;
+        });
     } else {
         logger().write_error(
             "set_relationship_from_db_service_impl-> query doesn't contain the column_name which is: " +
