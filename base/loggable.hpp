@@ -12,8 +12,8 @@ class LOGGABLE {
 
     virtual std::string class_for_logger() const = 0;
 
-    // A new logger on every call, as log settings may change between calls.
-    ZEM_LOGGER logger() const { return ZEM_LOGGER::make_from_class(class_for_logger()); }
+    // A new logger on every call; it asks for the type name only when it writes a line.
+    ZEM_LOGGER logger() const { return ZEM_LOGGER::make_for(*this); }
 
   protected:
     LOGGABLE() = default;

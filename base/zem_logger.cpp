@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "base/app_configuration.hpp"
+#include "base/loggable.hpp"
+#include "base/zem_log_outputs.hpp"
 #include "platform/core/contract.hpp"
 
 namespace ewf {
@@ -35,22 +37,29 @@ void ZEM_LOGGER::set_observer(LOG_OUTPUT* output) {
     observer() = output;
 }
 
+ZEM_LOGGER::ZEM_LOGGER(const LOGGABLE* owner, std::optional<std::string> class_name)
+    : owner_(owner), current_class_(std::move(class_name)), level_(log_priority::debug) {
+    // The first logger of the process reads the configuration.
+    const ZEM_LOG_OUTPUTS& outputs = ZEM_LOG_OUTPUTS::instance();
+    require(!outputs.configured_path().empty(), "valid_a_path");
+    level_ = outputs.configured_level();
+}
+
 ZEM_LOGGER ZEM_LOGGER::make_from_class(std::string class_name) {
-    ZEM_LOGGER logger(std::move(class_name));
-    logger.default_file_writer_ = std::make_unique<LOG_FILE_WRITER>("system.log");
-    logger.stderr_writer_ = std::make_unique<LOG_STDERR_WRITER>();
-    logger.register_writer(*logger.default_file_writer_);
-    logger.register_writer(*logger.stderr_writer_);
-    std::string path = log_file_path();
-    require(!path.empty(), "valid_a_path");
-    logger.app_file_log_writer_ = std::make_unique<LOG_FILE_WRITER>(path);
-    logger.set_level(APP_CONFIGURATION::app_instance().log_level());
-    logger.register_writer(*logger.app_file_log_writer_);
-    if (logger.app_file_log_writer_->has_error()) {
-        logger.write_emergency("Cannot open log file '" + APP_CONFIGURATION::app_instance().log_file_path() +
-                               "'\n");
-    }
-    return logger;
+    return ZEM_LOGGER(nullptr, std::move(class_name));
+}
+
+ZEM_LOGGER ZEM_LOGGER::make_for(const LOGGABLE& owner) {
+    return ZEM_LOGGER(&owner, std::nullopt);
+}
+
+const std::string& ZEM_LOGGER::current_class() const {
+    if (!current_class_) current_class_ = owner_->class_for_logger();
+    return *current_class_;
+}
+
+const LOG_FILE_WRITER& ZEM_LOGGER::app_file_log_writer() const {
+    return ZEM_LOG_OUTPUTS::instance().app_file_writer();
 }
 
 std::string ZEM_LOGGER::log_file_path() {
@@ -69,16 +78,15 @@ std::string ZEM_LOGGER::log_file_path() {
     return path.string();
 }
 
-void ZEM_LOGGER::set_level(std::string_view level) {
+log_priority ZEM_LOGGER::priority_of_level(std::string_view level) {
     require(valid_log_level(level), "valid_log_level (a_level)");
-    log_priority priority = level == debug_level  ? log_priority::debug
-                            : level == info_level ? log_priority::information
-                                                  : log_priority::error;
-    for (LOG_WRITER* writer : {static_cast<LOG_WRITER*>(default_file_writer_.get()),
-                               static_cast<LOG_WRITER*>(app_file_log_writer_.get()),
-                               static_cast<LOG_WRITER*>(stderr_writer_.get())}) {
-        if (writer != nullptr) writer->set_level(priority);
-    }
+    return level == debug_level  ? log_priority::debug
+           : level == info_level ? log_priority::information
+                                 : log_priority::error;
+}
+
+void ZEM_LOGGER::set_level(std::string_view level) {
+    level_ = priority_of_level(level);
 }
 
 TERMINAL_STRING ZEM_LOGGER::colorized(log_priority priority, std::string message) {
@@ -87,16 +95,30 @@ TERMINAL_STRING ZEM_LOGGER::colorized(log_priority priority, std::string message
     return coloured;
 }
 
+bool ZEM_LOGGER::takes(log_priority priority) const {
+    return admits(priority) || observer() != nullptr;
+}
+
 void ZEM_LOGGER::write(log_priority priority, std::string_view message) {
-    require(!writers_.empty(), "log_writer_registered");
     require(!message.empty(), "valid_msg");
-    std::size_t writer_count = writers_.size();
-    std::string text = "(" + current_class_ + "):";
+    const bool to_outputs = admits(priority);
+    if (!to_outputs && observer() == nullptr) return;
+    if (to_outputs) prepare_app_file();
+    emit(priority, message, to_outputs);
+}
+
+void ZEM_LOGGER::prepare_app_file() {
+    ZEM_LOG_OUTPUTS& outputs = ZEM_LOG_OUTPUTS::instance();
+    if (outputs.app_file_ready()) return;
+    // Reaches "system.log" and standard error, whose levels always admit it.
+    emit(log_priority::emergency, "Cannot open log file '" + outputs.configured_path() + "'\n", true);
+}
+
+void ZEM_LOGGER::emit(log_priority priority, std::string_view message, bool to_outputs) {
+    std::string text = "(" + current_class() + "):";
     text += message;
-    std::string coloured = colorized(priority, text).out();
-    for (LOG_WRITER* writer : writers_) writer->write(priority, coloured);
+    if (to_outputs) ZEM_LOG_OUTPUTS::instance().write(priority, level_, colorized(priority, text).out());
     if (observer() != nullptr) observer()->write(priority, text);
-    ensure(writers_.size() == writer_count, "log_writer_count_unchanged");
 }
 
 }  // namespace ewf

@@ -3,19 +3,11 @@
 # test_stack) sourced first.
 # shellcheck shell=bash
 
-# bench_build BUILD TARGET: TARGET built in BUILD (Release, benchmarks on, tests off); the output
-# goes to BUILD/TARGET_build.log, whose end is shown when the build fails.
+# bench_build BUILD TARGET: TARGET built in BUILD (Release, benchmarks on, tests off).
 bench_build() {
-  local build=$1 target=$2
   # Only root can install; anyone can build when the packages are there.
   if [ "$(id -u)" = 0 ]; then install_packages; fi
-  log "building $build (Release, target $target)"
-  mkdir -p "$build"
-  if ! { cmake -S "$EWF_ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release -DEWF_BUILD_BENCHMARKS=ON -DEWF_BUILD_TESTS=OFF &&
-         cmake --build "$build" -j "$(nproc)" --target "$target"; } >"$build/${target}_build.log" 2>&1; then
-    tail -n 40 "$build/${target}_build.log" >&2
-    die "the build failed (whole output in $build/${target}_build.log)"
-  fi
+  build_target "$1" "$2" -DCMAKE_BUILD_TYPE=Release -DEWF_BUILD_BENCHMARKS=ON -DEWF_BUILD_TESTS=OFF
 }
 
 # bench_work_and_stack NAME: WORK, a directory of its own removed at exit, and the test stack of
@@ -30,6 +22,6 @@ bench_work_and_stack() {
     [ "$(id -u)" = 0 ] || die "no test stack (EWF_TEST_DSN) and not root: cannot start PostgreSQL"
     OWN_STACK=$WORK/stack
     log "starting a throwaway PostgreSQL cluster"
-    test_stack_start "$OWN_STACK" 57432
+    test_stack_start "$OWN_STACK"
   fi
 }

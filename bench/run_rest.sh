@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Measures one-row GET requests through nginx (GET /test_company/1 of the service built with the
-# test entity types, Release) against the limit: the statements of one request over one
-# persistent database connection (pgbench). Then one service process under one client, and N
-# processes (N = nproc/2, at least 2) on one FastCGI socket under N clients. Shorter reference
-# runs show where the time goes: the service without the SELECT, a minimal FastCGI program
-# (bench/rest/reference_fcgi.cpp) without database and with one kept ODBC connection, and nginx
-# keeping its FastCGI connection. It reports the service's CPU time and statements per request.
+# test entity types, Release) with the deployed web server configuration (kept FastCGI connections,
+# as many as service processes), against two limits measured in the same run: the statements of
+# one request over one persistent database connection (pgbench), and a minimal FastCGI program
+# (bench/rest/reference_fcgi.cpp) sending them over one kept ODBC connection behind the same nginx.
+# One service process under one client, then N processes (N = nproc/2, at least 2) under N
+# clients; the service's CPU time, system calls, statements and database sessions per request;
+# and the same one process without kept FastCGI connections. Each answer is checked first.
 # Uses the test stack of the environment (EWF_TEST_*), in a database of its own on that server so
 # that concurrent tests (which drop test_company) cannot disturb it; without a stack it starts a
 # throwaway PostgreSQL cluster. Everything it starts is stopped at exit, also on failure.
@@ -29,23 +30,22 @@ PROCESSES=${BENCH_PROCESSES:-$(($(nproc) / 2))}
 # The configuration's environment is "test": the service sets that schema at each connect.
 SCHEMA="test"
 EXPECTED_BODY='{"content" : {"id":1,"name":"ACME"} }'
-ONE_PROCESS_TARGET=0.4
+# The targets: CPU ms and system calls per request at most; ratios at least.
+CPU_TARGET=0.30
+SYSCALL_TARGET=25
+MINIMAL_TARGET=0.7
+LIMIT_TARGET=0.25
+LIMIT_KEPT_TARGET=0.30
 SCALING_TARGET=0.8
 
 # Only root can install; anyone can build when the packages are there.
 if [ "$(id -u)" = 0 ]; then install_packages; fi
-for tool in wrk spawn-fcgi curl /usr/sbin/nginx "$PG_BIN/pgbench"; do
+for tool in wrk spawn-fcgi curl strace /usr/sbin/nginx "$PG_BIN/pgbench"; do
   command -v "$tool" >/dev/null || die "$tool is missing (run as root to install it)"
 done
 
-log "building $BUILD (Release, target ewf_entities_test_types)"
-mkdir -p "$BUILD"
-if ! { cmake -S "$EWF_ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DEWF_BUILD_TESTS=ON \
-         -DEWF_CONFIGURATION_PATH="$CONFIGURATION" &&
-       cmake --build "$BUILD" -j "$(nproc)" --target ewf_entities_test_types; } >"$BUILD/bench_rest_build.log" 2>&1; then
-  tail -n 40 "$BUILD/bench_rest_build.log" >&2
-  die "the build failed (whole output in $BUILD/bench_rest_build.log)"
-fi
+build_target "$BUILD" ewf_entities_test_types -DCMAKE_BUILD_TYPE=Release -DEWF_BUILD_TESTS=ON \
+  -DEWF_CONFIGURATION_PATH="$CONFIGURATION"
 
 WORK=$(mktemp -d /var/tmp/ewf-bench-rest.XXXXXX)
 chmod 755 "$WORK"
@@ -54,15 +54,6 @@ BENCH_DB_CREATED=""
 NGINX_DIR=""
 SERVICE_PIDS=()
 
-service_stop() {
-  local pid i
-  for pid in "${SERVICE_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-  for pid in "${SERVICE_PIDS[@]}"; do
-    for ((i = 0; i < 50; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$pid" 2>/dev/null || true
-  done
-  SERVICE_PIDS=()
-}
 web_stop() {
   if [ -n "$NGINX_DIR" ]; then
     nginx_stop "$NGINX_DIR"
@@ -97,8 +88,8 @@ if [ -z "${EWF_TEST_DSN:-}" ]; then
   OWN_STACK=$WORK/stack
   log "starting a throwaway PostgreSQL cluster"
   pg_init "$OWN_STACK/pg"
-  PG_PORT=$(free_port 58432)
-  pg_start "$OWN_STACK/pg" "$PG_PORT"
+  PG_PORT=""
+  on_low_port PG_PORT pg_start "$OWN_STACK/pg" || die "PostgreSQL did not start"
   DB_PASSWORD=$(random_secret)
   pg_ensure_database "$OWN_STACK/pg" "$PG_PORT" ewf_test ewf "$DB_PASSWORD"
   odbc_write "$OWN_STACK/odbc" EWF_TEST "$PG_PORT" ewf_test
@@ -172,23 +163,13 @@ LIMIT=$(sed -n 's/^tps = \([0-9.]*\) (without initial connection time)$/\1/p' "$
 NGINX_TEMPLATE=$EWF_ROOT/deploy/nginx.conf.template
 web_start() {
   local processes=$1; shift
-  local service_dir=$WORK/service
-  mkdir -p "$service_dir"
-  rm -rf "$service_dir/www"
-  cp -r "$EWF_ROOT/deploy/www" "$service_dir/www"
-  FCGI_PORT=$(free_port 59100)
-  rm -f "$WORK/service.pids"
-  local status=0
-  spawn-fcgi -a 127.0.0.1 -p "$FCGI_PORT" -F "$processes" -d "$service_dir" -P "$WORK/service.pids" -- "$@" \
-    >"$WORK/spawn.log" 2>&1 || status=$?
-  # The children that did start are stopped at exit even when another one failed.
-  if [ -f "$WORK/service.pids" ]; then mapfile -t SERVICE_PIDS <"$WORK/service.pids"; fi
-  ((status == 0)) || { cat "$WORK/spawn.log" >&2; die "spawn-fcgi failed"; }
-  ((${#SERVICE_PIDS[@]} == processes)) || die "spawn-fcgi started ${#SERVICE_PIDS[@]} of $processes processes"
-  HTTP_PORT=$(free_port 59200)
+  local socket=$WORK/service/fcgi.sock
+  service_start "$WORK/service" "$socket" "$processes" "$@" || die "the service did not start"
   NGINX_DIR=$WORK/nginx
   rm -rf "$NGINX_DIR"
-  nginx_start_from "$NGINX_TEMPLATE" "$NGINX_DIR" "$HTTP_PORT" "$FCGI_PORT" || die "nginx did not start"
+  HTTP_PORT=""
+  on_low_port HTTP_PORT nginx_start_from "$NGINX_TEMPLATE" "$NGINX_DIR" "$socket" "$processes" ||
+    die "nginx did not start"
 }
 
 # check_answer PATH EXPECTED_BODY: one 200 answer with that body (waits for start-up).
@@ -229,12 +210,28 @@ cpu_ticks() {
   echo "$total_user $total_system"
 }
 
+# count_syscalls NAME PATH: the system calls of the one service process per request, over a short
+# run with strace attached (strace slows the process: the rate of this run is not used).
+count_syscalls() {
+  local name=$1 path=$2 tracer
+  strace -c -f -p "${SERVICE_PIDS[0]}" -o "$WORK/$name.strace" 2>/dev/null &
+  tracer=$!
+  sleep 0.5
+  run_wrk "$name-traced" 1 2 "$path"
+  sleep 0.2
+  kill -INT "$tracer" 2>/dev/null
+  wait "$tracer" 2>/dev/null || true
+  awk -v n="$(wrk_requests "$WORK/$name-traced.wrk")" '$NF == "total" { printf "%.1f\n", $4 / n }' \
+    "$WORK/$name.strace" >"$WORK/$name.syscalls"
+}
+
 # measure NAME PROCESSES SECONDS PATH EXPECTED PROGRAM [ARGS...]: PROCESSES processes, as many
 # clients. Writes NAME.wrk, and NAME.cost: the server sessions and statements the whole run caused
-# (read once the processes have ended) and the processes' CPU time per measured request.
+# (read once the processes have ended) and the processes' CPU time per measured request. With
+# SYSCALLS set (and one process), also NAME.syscalls.
 measure() {
   local name=$1 processes=$2 seconds=$3 path=$4 expected=$5; shift 5
-  local before after cpu_before cpu_after requests measured
+  local before after cpu_before cpu_after requests measured traced=0
   log "$name: $processes process(es), wrk -t$processes -c$processes -d${seconds}s, GET $path"
   read -r -a before <<<"$(db_counters)"
   CHECK_REQUESTS=0
@@ -245,11 +242,15 @@ measure() {
   read -r -a cpu_before <<<"$(cpu_ticks)"
   run_wrk "$name" "$processes" "$seconds" "$path"
   read -r -a cpu_after <<<"$(cpu_ticks)"
+  if [ -n "${SYSCALLS:-}" ]; then
+    count_syscalls "$name" "$path"
+    traced=$(wrk_requests "$WORK/$name-traced.wrk")
+  fi
   web_stop
   sleep 0.5
   read -r -a after <<<"$(db_counters)"
   measured=$(wrk_requests "$WORK/$name.wrk")
-  requests=$((CHECK_REQUESTS + $(wrk_requests "$WORK/$name-warmup.wrk") + measured))
+  requests=$((CHECK_REQUESTS + $(wrk_requests "$WORK/$name-warmup.wrk") + measured + traced))
   # Less the session of the psql that read "before".
   awk -v s="$((after[0] - before[0] - 1))" -v t="$((after[1] - before[1]))" -v r="$requests" -v m="$measured" \
       -v u="$((cpu_after[0] - cpu_before[0]))" -v k="$((cpu_after[1] - cpu_before[1]))" -v hz="$(getconf CLK_TCK)" \
@@ -263,24 +264,23 @@ g++ -O2 -std=c++20 -Wall -Wextra -o "$REFERENCE" "$EWF_ROOT/bench/rest/reference
   die "the reference program did not build"
 export BENCH_DSN=$DSN BENCH_DB_USER=$EWF_TEST_DB_USER BENCH_DB_PASSWORD=$EWF_TEST_DB_PASSWORD BENCH_SCHEMA=$SCHEMA
 
-measure one 1 "$SECONDS_PER_RUN" /test_company/1 "$EXPECTED_BODY" "$BIN"
+# The deployed configuration: kept FastCGI connections, as many as processes.
+SYSCALLS=yes measure one 1 "$SECONDS_PER_RUN" /test_company/1 "$EXPECTED_BODY" "$BIN"
+measure minimal 1 "$SECONDS_PER_RUN" /test_company/1 "$EXPECTED_BODY" "$REFERENCE" db
 measure many "$PROCESSES" "$SECONDS_PER_RUN" /test_company/1 "$EXPECTED_BODY" "$BIN"
-# Where the time goes: the service without the SELECT (it still connects), then a minimal
-# FastCGI program without database and with one kept connection, behind the same nginx.
 REFERENCE_SECONDS=$((SECONDS_PER_RUN < 3 ? SECONDS_PER_RUN : 3))
-measure static 1 "$REFERENCE_SECONDS" /index.html "" "$BIN"
+measure minimal-many "$PROCESSES" "$REFERENCE_SECONDS" /test_company/1 "$EXPECTED_BODY" "$REFERENCE" db
 measure bare 1 "$REFERENCE_SECONDS" /test_company/1 "$EXPECTED_BODY" "$REFERENCE" fixed
-measure kept 1 "$REFERENCE_SECONDS" /test_company/1 "$EXPECTED_BODY" "$REFERENCE" db
-measure kept-many "$PROCESSES" "$REFERENCE_SECONDS" /test_company/1 "$EXPECTED_BODY" "$REFERENCE" db
-# The same nginx keeping its FastCGI connection open (one process, so one kept connection).
-keepalive_template "$EWF_ROOT/deploy/nginx.conf.template" 1 >"$WORK/keepalive.template"
-NGINX_TEMPLATE=$WORK/keepalive.template
-measure one-keepalive 1 "$REFERENCE_SECONDS" /test_company/1 "$EXPECTED_BODY" "$BIN"
-measure kept-keepalive 1 "$REFERENCE_SECONDS" /test_company/1 "$EXPECTED_BODY" "$REFERENCE" db
+# The same nginx opening a FastCGI connection per request.
+no_keepalive_template "$EWF_ROOT/deploy/nginx.conf.template" >"$WORK/no-keepalive.template"
+NGINX_TEMPLATE=$WORK/no-keepalive.template
+measure one-unkept 1 "$SECONDS_PER_RUN" /test_company/1 "$EXPECTED_BODY" "$BIN"
+measure minimal-unkept 1 "$REFERENCE_SECONDS" /test_company/1 "$EXPECTED_BODY" "$REFERENCE" db
 LOAD_END=$(cut -d' ' -f1-3 /proc/loadavg)
 
 rate() { wrk_rate "$WORK/$1.wrk"; }
 latency() { awk '$1 == "Latency" { print $2; exit }' "$WORK/$1.wrk"; }
+cpu_per_request() { awk '{ printf "%.3f", $4 + $5 }' "$WORK/$1.cost"; }
 cost() {  # NAME: what a request of the run cost the service processes and the database
   local sessions requests statements user system
   read -r sessions requests statements user system <"$WORK/$1.cost"
@@ -291,22 +291,31 @@ cost() {  # NAME: what a request of the run cost the service processes and the d
 echo
 echo "One-row GET through nginx (GET /test_company/1) on $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "load average at start $LOAD, at end $LOAD_END (other work on the machine shows in the figures)"
-awk -v l="$LIMIT" -v o="$(rate one)" -v m="$(rate many)" -v n="$PROCESSES" \
-    -v s="$(rate static)" -v b="$(rate bare)" -v k="$(rate kept)" -v km="$(rate kept-many)" \
-    -v ok="$(rate one-keepalive)" -v kk="$(rate kept-keepalive)" \
-    -v oc="$(cost one)" -v mc="$(cost many)" -v sc="$(cost static)" -v kc="$(cost kept)" \
-    -v ot="$ONE_PROCESS_TARGET" -v st="$SCALING_TARGET" 'BEGIN {
-  printf "  limit: pgbench, 1 persistent connection %9.1f tps    [SET search_path; SELECT ... WHERE id = 1]\n", l
-  printf "  service, 1 process,  wrk -t1 -c1        %9.1f req/s  [%s]\n", o, oc
-  printf "  service, %d processes, wrk -t%d -c%d        %9.1f req/s  [%s]\n", n, n, n, m, mc
-  printf "  one process / limit                     %9.3f        target >= %.1f: %s\n", o / l, ot, (o / l >= ot) ? "MET" : "NOT MET"
-  printf "  %d processes / (%d x one process)         %9.3f        target >= %.1f: %s\n", n, n, m / (n * o), st, (m / (n * o) >= st) ? "MET" : "NOT MET"
-  print  "  references (1 process, wrk -t1 -c1, unless said):"
-  printf "    service, GET /index.html (connects, no SELECT) %9.1f req/s  [%s]\n", s, sc
-  printf "    minimal FastCGI, no database                   %9.1f req/s\n", b
-  printf "    minimal FastCGI, 1 kept ODBC connection        %9.1f req/s  [%s]  = %.3f of the limit\n", k, kc, k / l
-  printf "    the same, %d processes, wrk -t%d -c%d            %9.1f req/s  = %.3f of %d x 1 process\n", n, n, n, km, km / (n * k), n
-  print  "  with nginx keeping its FastCGI connection (upstream keepalive 1, fastcgi_keep_conn on):"
-  printf "    service, 1 process                             %9.1f req/s  = %.3f of the limit\n", ok, ok / l
-  printf "    minimal FastCGI, 1 kept ODBC connection        %9.1f req/s  = %.3f of the limit\n", kk, kk / l
+awk -v l="$LIMIT" -v o="$(rate one)" -v m="$(rate many)" -v n="$PROCESSES" -v k="$(rate minimal)" \
+    -v km="$(rate minimal-many)" \
+    -v b="$(rate bare)" -v u="$(rate one-unkept)" -v ku="$(rate minimal-unkept)" \
+    -v oc="$(cost one)" -v mc="$(cost many)" -v kc="$(cost minimal)" -v uc="$(cost one-unkept)" \
+    -v cpu="$(cpu_per_request one)" -v sys="$(cat "$WORK/one.syscalls")" \
+    -v ct="$CPU_TARGET" -v yt="$SYSCALL_TARGET" -v mt="$MINIMAL_TARGET" -v lt="$LIMIT_TARGET" \
+    -v lkt="$LIMIT_KEPT_TARGET" -v st="$SCALING_TARGET" '
+function verdict(ok) { return ok ? "MET" : "NOT MET" }
+BEGIN {
+  printf "  limit: pgbench, 1 persistent connection       %9.1f tps    [SET search_path; SELECT ... WHERE id = 1]\n", l
+  print  "  deployed configuration (nginx keeps as many FastCGI connections as there are processes):"
+  printf "    service, 1 process, wrk -t1 -c1              %9.1f req/s  [%s]\n", o, oc
+  printf "    minimal FastCGI, 1 kept ODBC connection      %9.1f req/s  [%s]\n", k, kc
+  printf "    service, %d processes, wrk -t%d -c%d            %9.1f req/s  [%s]\n", n, n, n, m, mc
+  printf "    minimal FastCGI, %d processes                  %9.1f req/s  = %.3f of %d x its 1 process\n", n, km, km / (n * k), n
+  printf "    minimal FastCGI, no database                 %9.1f req/s\n", b
+  print  "  nginx opening a FastCGI connection per request:"
+  printf "    service, 1 process                           %9.1f req/s  [%s]\n", u, uc
+  printf "    minimal FastCGI, 1 kept ODBC connection      %9.1f req/s\n", ku
+  print  "  targets:"
+  printf "    service CPU per request, ms                  %9.3f        <= %.2f: %s\n", cpu, ct, verdict(cpu <= ct)
+  printf "    system calls per request                     %9.1f        <= %d: %s\n", sys, yt, verdict(sys <= yt)
+  printf "    one process / minimal FastCGI                %9.3f        >= %.2f: %s\n", o / k, mt, verdict(o / k >= mt)
+  printf "    one process / limit (kept connections)       %9.3f        >= %.2f: %s\n", o / l, lkt, verdict(o / l >= lkt)
+  printf "    one process / limit (connection per request) %9.3f        >= %.2f: %s\n", u / l, lt, verdict(u / l >= lt)
+  printf "    %d processes / (%d x one process)              %9.3f        >= %.2f: %s\n", n, n, m / (n * o), st, verdict(m / (n * o) >= st)
+  printf "  (minimal FastCGI / limit: %.3f kept, %.3f per request)\n", k / l, ku / l
 }'

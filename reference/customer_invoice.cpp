@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <optional>
-#include <source_location>
 
 #include "base/app_configuration.hpp"
 #include "persistence/values/real_text.hpp"
@@ -35,8 +34,7 @@ template <typename Related>
 std::shared_ptr<Related> required_loaded(const MANY_TO_ONE* link, std::string_view tag) {
     std::shared_ptr<Related> related = loaded<Related>(link);
     require(related != nullptr, tag);
-    if (related == nullptr)
-        contract_failed(contract_kind::precondition, tag, std::source_location::current());
+    if (related == nullptr) contract_failed(contract_kind::precondition, tag, code_location::current());
     return related;
 }
 }  // namespace

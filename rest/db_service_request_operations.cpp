@@ -13,7 +13,7 @@ void DB_SERVICE::call_associated_feature(REST_REQUEST& request) {
                    callable_features().count(request.request_feature()->name()) == 1;
         },
         "feature_given_from_post_exists");
-    logger().write_debug("call_associated_feature->" + request.out());
+    logger().write_debug([&] { return "call_associated_feature->" + request.out(); });
     const std::string& name = request.request_feature()->name();
     FEATURE_RESULT result = callable_features().find(name)->second(request);
     keep_feature_result(name, std::move(result));

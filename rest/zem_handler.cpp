@@ -1,5 +1,8 @@
 #include "rest/zem_handler.hpp"
 
+#include <unordered_map>
+#include <vector>
+
 #include "persistence/entities/related_db_entity.hpp"
 #include "persistence/relationships/many_to_one.hpp"
 #include "persistence/relationships/one_to_many.hpp"
@@ -62,28 +65,70 @@ void ZEM_HANDLER::map_route(const std::string& uri_template, const WSF_REQUEST_M
         methods);
 }
 
+namespace {
+
+// The method sets of the routes, the same for every handler.
+const WSF_REQUEST_METHODS& base_methods() {
+    static const WSF_REQUEST_METHODS methods =
+        WSF_REQUEST_METHODS().enable_options().enable_get().enable_post();
+    return methods;
+}
+const WSF_REQUEST_METHODS& key_methods() {
+    static const WSF_REQUEST_METHODS methods =
+        WSF_REQUEST_METHODS().enable_options().enable_get().enable_delete().enable_put();
+    return methods;
+}
+const WSF_REQUEST_METHODS& relationship_methods() {
+    static const WSF_REQUEST_METHODS methods = WSF_REQUEST_METHODS().enable_options().enable_get();
+    return methods;
+}
+
+}  // namespace
+
+// The route templates of an entity type are the same at every request: worked out from the
+// first prototype of the type, then kept for the process.
+struct ZEM_HANDLER::ROUTES {
+    std::string base;
+    std::string by_key;
+    std::vector<std::string> related;
+};
+
+const ZEM_HANDLER::ROUTES& ZEM_HANDLER::routes() const {
+    static std::unordered_map<const ENTITY_TYPE*, ROUTES> known;  // one thread per process
+    auto [entry, added] = known.try_emplace(entity_type_);
+    if (added) {
+        ROUTES& routes = entry->second;
+        routes.base = api_base_url();
+        routes.by_key = api_entity_by_id_url();
+        if (auto related = dynamic_cast<const RELATED_DB_ENTITY*>(item_prototype_.get())) {
+            for (const RELATIONSHIP_REF& relationship : related->relationships()) {
+                bool routed = dynamic_cast<const ONE_TO_MANY*>(relationship.get()) != nullptr ||
+                              dynamic_cast<const MANY_TO_ONE*>(relationship.get()) != nullptr;
+                if (routed) {
+                    routes.related.push_back(routes.base + "/" +
+                                             relationship->secondary_type().class_name_lowercase() + "/{id}");
+                }
+            }
+        }
+    }
+    return entry->second;
+}
+
 void ZEM_HANDLER::set_handler() {
     require(router_ != nullptr, "setted_router");
-    logger().write_debug(class_for_logger() + "->Listening to base URL:" + api_base_url());
-    map_route(api_base_url(), WSF_REQUEST_METHODS().enable_options().enable_get().enable_post());
-    logger().write_debug(class_for_logger() + "->Listening to URL with {id}:" + api_entity_by_id_url());
-    map_route(api_entity_by_id_url(),
-              WSF_REQUEST_METHODS().enable_options().enable_get().enable_delete().enable_put());
+    const ROUTES& known = routes();
+    logger().write_debug([&] { return class_for_logger() + "->Listening to base URL:" + known.base; });
+    map_route(known.base, base_methods());
+    logger().write_debug([&] { return class_for_logger() + "->Listening to URL with {id}:" + known.by_key; });
+    map_route(known.by_key, key_methods());
     set_handler_from_relationships();
 }
 
 void ZEM_HANDLER::set_handler_from_relationships() {
     require(router_ != nullptr, "setted_router");
-    auto related = dynamic_cast<const RELATED_DB_ENTITY*>(item_prototype_.get());
-    if (related == nullptr) return;
-    for (const RELATIONSHIP_REF& relationship : related->relationships()) {
-        bool routed = dynamic_cast<const ONE_TO_MANY*>(relationship.get()) != nullptr ||
-                      dynamic_cast<const MANY_TO_ONE*>(relationship.get()) != nullptr;
-        if (!routed) continue;
-        const std::string uri_template =
-            api_base_url() + "/" + relationship->secondary_type().class_name_lowercase() + "/{id}";
-        logger().write_debug(class_for_logger() + "->Listening to URL:" + uri_template);
-        map_route(uri_template, WSF_REQUEST_METHODS().enable_options().enable_get());
+    for (const std::string& uri_template : routes().related) {
+        logger().write_debug([&] { return class_for_logger() + "->Listening to URL:" + uri_template; });
+        map_route(uri_template, relationship_methods());
     }
 }
 

@@ -49,7 +49,8 @@ class ZEM_HANDLER : public WSF_FILTER,
     void do_delete(WSF_REQUEST& request, WSF_RESPONSE& response) override;
 
     // Answers.
-    void finalize_response(const std::string& body, int status, WSF_REQUEST& request, WSF_RESPONSE& response,
+    // The body is moved into the response, not copied (a list answer can be large).
+    void finalize_response(std::string body, int status, WSF_REQUEST& request, WSF_RESPONSE& response,
                            bool is_json) const;
     void finalize_response_with_error(WSF_REQUEST& request, WSF_RESPONSE& response,
                                       const ZEM_ERROR& error) const;
@@ -62,7 +63,10 @@ class ZEM_HANDLER : public WSF_FILTER,
     void finalize_response_delete(WSF_REQUEST& request, WSF_RESPONSE& response) const;
 
   private:
+    struct ROUTES;
+
     ZEM_HANDLER() = default;
+    const ROUTES& routes() const;
     void initialize(const ENTITY_TYPE& type, DB_CONNECTION& connection, WSF_ROUTER& router);
     void set_handler();
     void set_handler_from_relationships();

@@ -129,7 +129,7 @@ void ZEM_HANDLER::compute_response_post(WSF_REQUEST& request, WSF_RESPONSE& resp
         db_service_->set_item_prototype(item_prototype_);
         db_service_->load_with_relationships(*r);
     } else {
-        logger().write_debug("compute_response_post->" + r->out());
+        logger().write_debug([&] { return "compute_response_post->" + r->out(); });
         db_service_->create_or_update_entity(*r);
     }
     if (db_service_->has_error()) {
@@ -144,7 +144,7 @@ void ZEM_HANDLER::compute_response_post(WSF_REQUEST& request, WSF_RESPONSE& resp
     } else {
         body = items_as_json_string(db_service_->items());
     }
-    finalize_response(body, 200, request, response, true);
+    finalize_response(std::move(body), 200, request, response, true);
 }
 
 namespace {

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Sets up and runs the service locally: packages, build, a PostgreSQL cluster with the
-# "dev" schema and sample rows, ODBC data source files and a sample configuration.
+# "dev" schema and sample rows, ODBC data source files and a sample configuration, then
+# EWF_PROCESSES service processes (default: half the cores) behind nginx.
+#   EWF_RUN_STATE  the folder of the cluster, the data source, logs (default /var/tmp/ewf_entities-dev)
+#   EWF_RUN_BUILD  the build folder (default build)
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 source "$EWF_ROOT/scripts/lib/postgres.sh"
@@ -9,11 +12,15 @@ source "$EWF_ROOT/scripts/lib/web.sh"
 
 [ "$(id -u)" = 0 ] || die "run as root (packages, /etc/opt/quellmar, PostgreSQL as the postgres user)"
 install_packages
-log "building"
-cmake_build "$EWF_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEWF_BUILD_TESTS=OFF
-
-STATE=/var/tmp/ewf_entities-dev
+STATE=${EWF_RUN_STATE:-/var/tmp/ewf_entities-dev}
+BUILD=${EWF_RUN_BUILD:-$EWF_ROOT/build}
 CONFIG=/etc/opt/quellmar/ewf_entities.json
+PROCESSES=${EWF_PROCESSES:-$(($(nproc) / 2))}
+((PROCESSES >= 1)) || PROCESSES=1
+
+log "building $BUILD"
+cmake_build "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEWF_BUILD_TESTS=OFF -DEWF_CONFIGURATION_PATH="$CONFIG"
+
 DSN=EWF_DEV
 DB=ewf_dev
 ROLE=ewf
@@ -32,19 +39,21 @@ fi
 DB_PASSWORD=$(sed -n 's/.*"datasource_password"[[:space:]]*:[[:space:]]*"\([^"]*\)".*/\1/p' "$CONFIG" | head -n 1)
 [ -n "$DB_PASSWORD" ] || die "$CONFIG has no datasource_password to give the database role"
 
-SERVICE_PID=
+SERVICE_PIDS=()
+TAILS=()
 cleanup() {
   nginx_stop "$STATE/nginx"
-  [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null || true
+  service_stop
   pg_stop "$STATE/pg"
+  for pid in "${TAILS[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
 trap cleanup EXIT
 trap 'exit 0' INT TERM
 
 log "starting PostgreSQL"
 pg_init "$STATE/pg"
-PG_PORT=$(free_port 55432)
-pg_start "$STATE/pg" "$PG_PORT"
+PG_PORT=""
+on_low_port PG_PORT pg_start "$STATE/pg" || die "PostgreSQL did not start (see $STATE/pg/postgres.log)"
 pg_ensure_database "$STATE/pg" "$PG_PORT" "$DB" "$ROLE" "$DB_PASSWORD"
 # A cluster kept from an earlier run keeps its rows while the schema files are unchanged; when
 # they changed, the dev schema is made anew from them (with the sample rows).
@@ -60,9 +69,18 @@ odbc_env "$STATE/odbc"
 log "database $DB (schema dev) on 127.0.0.1:$PG_PORT, data source $DSN in $STATE/odbc"
 
 # Standard output shows the configuration reports and the access log; standard error the log.
-FCGI_PORT=$(free_port 9000)
-HTTP_PORT=$(free_port 8080)
-service_start "$STATE/service" "$FCGI_PORT" "$EWF_ROOT/build/ewf_entities"
-nginx_start "$STATE/nginx" "$HTTP_PORT" "$FCGI_PORT"
-log "serving http://127.0.0.1:$HTTP_PORT/ (try /api/doc); Ctrl-C stops"
+SOCKET=$STATE/service/fcgi.sock
+mkdir -p "$STATE/service"
+: >"$STATE/service/stdout.log"
+: >"$STATE/service/stderr.log"
+tail -n +1 -F "$STATE/service/stdout.log" 2>/dev/null &
+TAILS+=($!)
+tail -n +1 -F "$STATE/service/stderr.log" >&2 2>/dev/null &
+TAILS+=($!)
+service_start "$STATE/service" "$SOCKET" "$PROCESSES" "$BUILD/ewf_entities" || die "the service did not start"
+# nginx keeps as many connections to the service open as there are processes.
+HTTP_PORT=""
+on_low_port HTTP_PORT nginx_start "$STATE/nginx" "$SOCKET" "$PROCESSES" || die "nginx did not start (see $STATE/nginx)"
+echo "$HTTP_PORT" >"$STATE/http.port"
+log "serving http://127.0.0.1:$HTTP_PORT/ with $PROCESSES service processes (try /api/doc); Ctrl-C stops"
 while true; do sleep 3600 & wait $!; done

@@ -31,7 +31,7 @@ cleanup() {
 trap cleanup EXIT
 
 log "starting PostgreSQL"
-test_stack_start "$STACK" 55432
+test_stack_start "$STACK"
 export EWF_ROOT
 
 status=0
@@ -39,4 +39,8 @@ for dir in build-test build-asan; do
   log "running tests of $dir"
   ctest --test-dir "$EWF_ROOT/$dir" --no-tests=error --output-on-failure -j "$(nproc)" || status=1
 done
+
+# Each reader's fuzz target for a short while: one that no longer builds or fails at once is caught.
+log "fuzzing each target briefly"
+FUZZ_JOBS=2 bash "$EWF_ROOT/tests/fuzz/run.sh" 30 || status=1
 exit $status

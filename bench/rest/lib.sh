@@ -42,19 +42,8 @@ wrk_requests() { sed -n 's/^[[:space:]]*\([0-9]*\) requests in .*/\1/p' "$1"; }
 # Anything but 2xx answers, and socket errors, make a rate meaningless.
 wrk_failures() { grep -E 'Non-2xx or 3xx responses|Socket errors|Answers other than 200' "$1" || true; }
 
-# keepalive_template SOURCE CONNECTIONS: the nginx template with upstream keepalive and
-# fastcgi_keep_conn, for comparison only. A process serving one request at a time pins a kept
-# connection, so CONNECTIONS must not exceed the processes.
-keepalive_template() {
-  sed -e "s|^\([[:space:]]*\)server 127.0.0.1:@FCGI_PORT@;|&\n\1keepalive $2;|" \
-      -e 's|^\([[:space:]]*\)fastcgi_pass ewf_entities;|&\n\1fastcgi_keep_conn on;|' "$1"
-}
-
-# nginx_start_from TEMPLATE DIR HTTP_PORT FCGI_PORT: as nginx_start, from another template.
-nginx_start_from() {
-  local template=$1 dir=$2 http_port=$3 fcgi_port=$4
-  mkdir -p "$dir"
-  sed -e "s|@PREFIX@|$dir|g" -e "s|@HTTP_PORT@|$http_port|g" -e "s|@FCGI_PORT@|$fcgi_port|g" \
-    "$template" >"$dir/nginx.conf"
-  /usr/sbin/nginx -p "$dir" -c "$dir/nginx.conf" -e "$dir/error.log"
+# no_keepalive_template SOURCE: the nginx template without kept FastCGI connections, for
+# comparison: nginx then opens a connection to the service for every request.
+no_keepalive_template() {
+  sed -e '/^[[:space:]]*keepalive @FCGI_PROCESSES@;/d' -e '/^[[:space:]]*fastcgi_keep_conn on;/d' "$1"
 }

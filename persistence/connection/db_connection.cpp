@@ -91,7 +91,7 @@ void DB_CONNECTION::set_used_schema() {
     } else {
         record_error();
     }
-    if (has_error()) {
+    if (has_error() && is_connected()) {
         // No statement may run outside the configured schema: the next request connects anew.
         session_control_->disconnect();
     }

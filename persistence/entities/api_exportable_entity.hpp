@@ -1,6 +1,8 @@
 #pragma once
 // The columns an entity type exposes when another entity's query joins its table. The list is
-// filled by the type when first asked for: entities read in bulk never build it.
+// the same for every instance of a type: the first instance of each type builds it, and every
+// later one shares it (entities of a large import hold no copy of their own).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,28 +11,18 @@ namespace ewf {
 class API_EXPORTABLE_ENTITY {
   public:
     virtual ~API_EXPORTABLE_ENTITY() = default;
-    const std::vector<std::string>& api_exported_fields() const {
-        if (!exported_fields_added_) {
-            // The entity itself is never const: only its list is made late.
-            auto& self = const_cast<API_EXPORTABLE_ENTITY&>(*this);
-            self.exported_fields_added_ = true;
-            self.add_exported_fields();
-        }
-        return api_exported_fields_;
-    }
+    const std::vector<std::string>& api_exported_fields() const;
 
   protected:
-    // Creation: the list made anew, to be filled by the type on first use.
-    void default_create_exportable() {
-        api_exported_fields_.clear();
-        exported_fields_added_ = false;
-    }
+    // Creation: the type's list, made by `add_exported_fields` the first time.
+    void default_create_exportable();
+    // Appends the type's columns to exported_fields(); the same ones for every instance.
     virtual void add_exported_fields() = 0;
-    std::vector<std::string>& exported_fields() { return api_exported_fields_; }
+    std::vector<std::string>& exported_fields() { return *api_exported_fields_; }
 
   private:
-    std::vector<std::string> api_exported_fields_;
-    bool exported_fields_added_ = false;
+    // None until the creation procedure has run.
+    std::shared_ptr<std::vector<std::string>> api_exported_fields_;
 };
 
 }  // namespace ewf

@@ -1,6 +1,7 @@
 #include "persistence/entities/db_entity.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/json_util.hpp"
 #include "persistence/entities/field_value_text.hpp"
@@ -27,30 +28,39 @@ void DB_ENTITY::default_create() {
 }
 
 void DB_ENTITY::set_invalid_field_names_for_setter() {
-    FIELDS_MAPPING mapping = fields_mapping();
-    require(mapping.count() > 0, "attached fields_mapping and then fields_mapping.count > 0");
-    for (const DB_FIELD& field : mapping) {
-        if (field.db_field_name().ends_with("_id"))
-            invalid_field_names_for_setter_.push_back(field.db_field_name());
-    }
+    require(!entity_type().field_names(*this).empty(),
+            "attached fields_mapping and then fields_mapping.count > 0");
+    const std::vector<std::string>& keys = entity_type().key_field_names(*this);
+    invalid_field_names_for_setter_.items().insert(invalid_field_names_for_setter_.items().end(),
+                                                   keys.begin(), keys.end());
 }
 
 void DB_ENTITY::call_setter_from_db_field_name(std::string_view name, const FIELD_VALUE& value) {
-    require(!list_has(invalid_field_names_for_setter_, name),
+    call_setter_from_db_field_name(fields_mapping(), name, value);
+}
+
+void DB_ENTITY::call_setter_from_db_field_name(const FIELDS_MAPPING& mapping, std::string_view name,
+                                               const FIELD_VALUE& value) {
+    require(!list_has(std::as_const(invalid_field_names_for_setter_).items(), name),
             "not invalid_field_names_for_setter.has (a_db_field_name)");
-    FIELDS_MAPPING mapping = fields_mapping();
     if (const DB_FIELD* field = mapping.find(name)) {
         field->call_setter(value);
         return;
     }
-    logger().write_debug("call_setter_from_db_field_name->Field:" + std::string(name) + ":" +
-                         field_value_text(value) + "<- has not been found into the setters");
+    logger().write_debug([&] {
+        return "call_setter_from_db_field_name->Field:" + std::string(name) + ":" + field_value_text(value) +
+               "<- has not been found into the setters";
+    });
 }
 
 void DB_ENTITY::call_setter_from_vorel_field_name(std::string_view name, const FIELD_VALUE& value) {
-    require(!list_has(invalid_field_names_for_setter_, name),
+    call_setter_from_vorel_field_name(fields_mapping(), name, value);
+}
+
+void DB_ENTITY::call_setter_from_vorel_field_name(const FIELDS_MAPPING& mapping, std::string_view name,
+                                                  const FIELD_VALUE& value) {
+    require(!list_has(std::as_const(invalid_field_names_for_setter_).items(), name),
             "not invalid_field_names_for_setter.has (an_vorel_field_name)");
-    FIELDS_MAPPING mapping = fields_mapping();
     const DB_FIELD* field = mapping.find(name);
     if (field == nullptr) {
         logger().write_error("call_setter_from_vorel_field_name->Field:" + std::string(name) + ":" +
@@ -69,6 +79,8 @@ void DB_ENTITY::set_from_db_service(const RESULT_ROW_SOURCE& source) {
         // Stored directly: only the error's own creation is logged.
         assign_last_error(ZEM_ERROR::make<ENTITY_NOT_FOUND>("Given resultset is empty"));
     } else {
+        // Made once for the row: its setters write this entity whatever values it was made with.
+        const FIELDS_MAPPING mapping = fields_mapping();
         for (int i = 1; i <= row->column_count(); ++i) {
             std::optional<std::string> name = row->column_name(i);
             check(name.has_value(), "column_name_not_null");
@@ -77,10 +89,10 @@ void DB_ENTITY::set_from_db_service(const RESULT_ROW_SOURCE& source) {
                 logger().write_debug("set_from_db_service->wont Call setter from Void value:" + *name);
                 continue;
             }
-            if (!list_has(invalid_field_names_for_setter_, *name))
-                call_setter_from_db_field_name(*name, *value);
+            if (!list_has(std::as_const(invalid_field_names_for_setter_).items(), *name))
+                call_setter_from_db_field_name(mapping, *name, *value);
         }
-        logger().write_debug("set_from_db_service:" + out());
+        logger().write_debug([&] { return "set_from_db_service:" + out(); });
     }
     ensure(source.current_row() == row, "cursor_not_moved");
 }
@@ -146,8 +158,14 @@ JSON_VALUE DB_ENTITY::to_json() {
     return columns_to_json();
 }
 
+void DB_ENTITY::write_json(std::string& out) {
+    append_json_text(out, to_json());
+}
+
 std::string DB_ENTITY::to_json_string() {
-    return to_json_text(to_json());
+    std::string text;
+    write_json(text);
+    return text;
 }
 
 void DB_ENTITY::set_from_json(std::string_view json_text) {
@@ -164,14 +182,17 @@ void DB_ENTITY::set_from_json(std::string_view json_text) {
 }
 
 void DB_ENTITY::set_from_json_object(const JSON_VALUE& object) {
-    for (const DB_FIELD& field : fields_mapping()) {
+    const FIELDS_MAPPING mapping = fields_mapping();
+    for (const DB_FIELD& field : mapping) {
         const std::string& name = field.db_field_name();
-        if (list_has(invalid_field_names_for_setter_, name)) continue;
+        if (list_has(std::as_const(invalid_field_names_for_setter_).items(), name)) continue;
         if (const JSON_VALUE* member = object.member(name)) {
-            call_setter_from_vorel_field_name(name, *member);
+            call_setter_from_vorel_field_name(mapping, name, *member);
         } else {
-            logger().write_debug("set_from_json_object-> fieldname '" + name +
-                                 "' not found into json object:" + to_json_text(object));
+            logger().write_debug([&] {
+                return "set_from_json_object-> fieldname '" + name +
+                       "' not found into json object:" + to_json_text(object);
+            });
         }
     }
 }

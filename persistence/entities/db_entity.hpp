@@ -15,6 +15,8 @@
 
 namespace ewf {
 
+bool list_has(const std::vector<std::string>& list, std::string_view name);
+
 class DB_ENTITY : public FALLIBLE, public JSON_ZEM_ENTITY {
   public:
     // The dynamic type's descriptor.
@@ -25,14 +27,21 @@ class DB_ENTITY : public FALLIBLE, public JSON_ZEM_ENTITY {
     virtual void default_create();
 
     virtual FIELDS_MAPPING fields_mapping() const { return {}; }
-    bool fields_mapping_has(std::string_view name) const { return fields_mapping().has(name); }
+    // The mapping's column names are the same for every instance: its type knows them.
+    bool fields_mapping_has(std::string_view name) const {
+        return list_has(entity_type().field_names(*this), name);
+    }
 
     const std::vector<std::string>& invalid_field_names_for_setter() const {
-        return invalid_field_names_for_setter_;
+        return invalid_field_names_for_setter_.items();
     }
-    std::vector<std::string>& invalid_field_names_for_setter() { return invalid_field_names_for_setter_; }
-    const std::vector<std::string>& db_unstored_field_names() const { return db_unstored_field_names_; }
-    std::vector<std::string>& db_unstored_field_names() { return db_unstored_field_names_; }
+    std::vector<std::string>& invalid_field_names_for_setter() {
+        return invalid_field_names_for_setter_.items();
+    }
+    const std::vector<std::string>& db_unstored_field_names() const {
+        return db_unstored_field_names_.items();
+    }
+    std::vector<std::string>& db_unstored_field_names() { return db_unstored_field_names_.items(); }
     const std::vector<std::string>& json_unexported_field_names() const { return unexported_field_names(); }
     std::vector<std::string>& json_unexported_field_names() { return unexported_field_names(); }
     bool exists_in_db() const { return exists_in_db_; }
@@ -45,7 +54,7 @@ class DB_ENTITY : public FALLIBLE, public JSON_ZEM_ENTITY {
     virtual void set_from_db_service(const RESULT_ROW_SOURCE& source);
 
     virtual std::string table_name() const { return entity_type().table_name(); }
-    std::string class_name_lowercase() const { return entity_type().class_name_lowercase(); }
+    const std::string& class_name_lowercase() const { return entity_type().class_name_lowercase(); }
     std::string json_object_name() const { return class_name_lowercase(); }
 
     virtual bool valid_for_insert() const { return true; }
@@ -59,6 +68,8 @@ class DB_ENTITY : public FALLIBLE, public JSON_ZEM_ENTITY {
     std::string out() const override;
 
     virtual JSON_VALUE to_json();
+    // The compact text of to_json, appended to `out`.
+    virtual void write_json(std::string& out);
     std::string to_json_string();
     virtual void set_from_json(std::string_view json_text);
     void set_from_json_object(const JSON_VALUE& object);
@@ -66,16 +77,20 @@ class DB_ENTITY : public FALLIBLE, public JSON_ZEM_ENTITY {
   protected:
     // Columns as JSON members, in mapping order.
     JSON_VALUE columns_to_json() const;
+    // The same as the public ones, with a mapping made once for several fields: its setters
+    // write this entity whatever values it was made with.
+    void call_setter_from_db_field_name(const FIELDS_MAPPING& mapping, std::string_view name,
+                                        const FIELD_VALUE& value);
+    void call_setter_from_vorel_field_name(const FIELDS_MAPPING& mapping, std::string_view name,
+                                           const FIELD_VALUE& value);
 
   private:
-    std::vector<std::string> invalid_field_names_for_setter_;
-    std::vector<std::string> db_unstored_field_names_;
+    LAZY_LIST<std::string> invalid_field_names_for_setter_;
+    LAZY_LIST<std::string> db_unstored_field_names_;
     bool exists_in_db_ = false;
 };
 
 using ENTITY_REF = std::shared_ptr<DB_ENTITY>;
-
-bool list_has(const std::vector<std::string>& list, std::string_view name);
 
 // Creation procedures of every entity type, as factories (two-phase creation).
 template <typename Entity>

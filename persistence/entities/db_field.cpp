@@ -58,7 +58,7 @@ FIELD_VALUE converted(const FIELD_VALUE& value, field_kind kind) {
 }  // namespace
 
 void DB_FIELD::call_setter(const FIELD_VALUE& value) const {
-    logger().write_debug("call_setter->" + db_field_name_ + " := " + field_value_text(value));
+    logger().write_debug([&] { return "call_setter->" + db_field_name_ + " := " + field_value_text(value); });
     setter_(converted(value, setter_argument_type_));
 }
 

@@ -51,8 +51,10 @@ void RELATED_PK_DB_ENTITY::set_from_json(std::string_view json_text) {
         RELATIONSHIP* relationship = relationship_where_secondary_is_type(member.key);
         if (relationship == nullptr) relationship = relationship_where_secondary_is_identifiable(member.key);
         if (relationship == nullptr) {
-            logger().write_debug("set_from_json->relationship:" + member.key +
-                                 " not found into relationships of :" + class_for_logger());
+            logger().write_debug([&] {
+                return "set_from_json->relationship:" + member.key +
+                       " not found into relationships of :" + class_for_logger();
+            });
             continue;
         }
         if (!member.value.is_object()) {
@@ -63,8 +65,10 @@ void RELATED_PK_DB_ENTITY::set_from_json(std::string_view json_text) {
                 to_json_text(member.value));
             continue;
         }
-        logger().write_debug("set_from_json->loading_relationship:" + relationship->out() +
-                             " with json object:" + to_json_text(member.value));
+        logger().write_debug([&] {
+            return "set_from_json->loading_relationship:" + relationship->out() +
+                   " with json object:" + to_json_text(member.value);
+        });
         const JSON_VALUE* id = member.value.member(PK_DB_ENTITY::primary_key_field_name);
         if (id != nullptr && id->is_number()) {
             load_relationship_from_json_obj(member.value, *relationship);
@@ -128,10 +132,11 @@ void RELATED_PK_DB_ENTITY::load_relationship(const ENTITY_TYPE& secondary_type, 
     require(!relationships().empty(), "not_empty_relationships");
     for (const RELATIONSHIP_REF& relationship : relationships()) {
         if (auto to_many = dynamic_cast<ONE_TO_MANY*>(relationship.get())) {
-            logger().write_debug(
-                "a_secondary_type:" + std::string(secondary_type.class_name()) +
-                " l_one_to_many.secondaries.generating_type:" +
-                generic_type_name("ENTITY_LIST", {relationship->secondary_type().class_name()}));
+            logger().write_debug([&] {
+                return "a_secondary_type:" + std::string(secondary_type.class_name()) +
+                       " l_one_to_many.secondaries.generating_type:" +
+                       generic_type_name("ENTITY_LIST", {relationship->secondary_type().class_name()});
+            });
             if (&secondary_type != &relationship->secondary_type()) continue;
             // A type without instances (the records of any type that an event links) has no
             // table to load from.

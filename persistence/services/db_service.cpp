@@ -142,8 +142,9 @@ void DB_SERVICE::execute_impl() {
     }
     items_->push_back(entity);
     if (items_->size() % 1000 == 0) {
-        logger().write_information("Adding new item to collection (" + std::to_string(items_->size()) +
-                                   "):" + entity->out());
+        logger().write_information([&] {
+            return "Adding new item to collection (" + std::to_string(items_->size()) + "):" + entity->out();
+        });
     }
 }
 
@@ -189,7 +190,7 @@ std::shared_ptr<STRING_SQL_QUERY> DB_SERVICE::select_query_from_primary_key_quer
     auto query = STRING_SQL_QUERY::make_from_string(
         item_prototype_, "SELECT * FROM ONLY " + item_prototype_->table_name() + " WHERE " + key_column +
                              " = " + std::to_string(key));
-    logger().write_debug("select_query_from_primary_key_query:'" + query->to_sql() + "'");
+    logger().write_debug([&] { return "select_query_from_primary_key_query:'" + query->to_sql() + "'"; });
     return query;
 }
 

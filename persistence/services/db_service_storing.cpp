@@ -109,7 +109,7 @@ std::shared_ptr<SQL_MODIFY> DB_SERVICE::insert_query() const {
                            ")" + " VALUES " + "(" + ZEM_UTIL::to_coma_separated(values) + ");";
         statement = STRING_SQL_UPDATE::make_from_string(item_prototype_, text);
     }
-    logger().write_debug("insert_query->" + statement->to_sql());
+    logger().write_debug([&] { return "insert_query->" + statement->to_sql(); });
     return statement;
 }
 

@@ -72,10 +72,12 @@ void COMPOSED_SQL_QUERY::add_api_exportable_fields_to_select(const std::string& 
             "attached {PK_DB_ENTITY} a_rest_req_relationship");
     auto exportable = dynamic_cast<const API_EXPORTABLE_ENTITY*>(secondary.get());
     if (exportable == nullptr) {
-        logger().write_debug(
-            "add_api_exportable_fields_to_select-> Not adding relationship because not exportable or doesn't "
-            "have a pk:" +
-            relationship.class_for_logger());
+        logger().write_debug([&] {
+            return "add_api_exportable_fields_to_select-> Not adding relationship because not exportable or "
+                   "doesn't "
+                   "have a pk:" +
+                   relationship.class_for_logger();
+        });
         return;
     }
     if (exportable->api_exported_fields().empty()) {

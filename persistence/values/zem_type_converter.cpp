@@ -1,8 +1,11 @@
 #include "persistence/values/zem_type_converter.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
+#include <type_traits>
 
 #include "base/json_util.hpp"
 #include "persistence/values/real_text.hpp"
@@ -12,12 +15,16 @@ namespace ewf {
 
 namespace {
 
+// A text that does not read as a number of the type, or reads as no finite one ("inf", "nan"),
+// fails its reading's precondition.
 template <typename Number>
 Number number_from_text(const std::string& text, const char* tag) {
     Number value{};
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    require(!text.empty() && ec == std::errc() && ptr == end, tag);
+    bool finite = true;
+    if constexpr (std::is_floating_point_v<Number>) finite = std::isfinite(value);
+    require(!text.empty() && ec == std::errc() && ptr == end && finite, tag);
     return value;
 }
 
@@ -45,6 +52,23 @@ std::int32_t low_32_bits(std::int64_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
+// A number a client wrote is refused, like an invalid text, when the field's type cannot hold it;
+// cutting or rounding it to infinity would store another value than the one sent.
+std::int32_t json_integer_32(const JSON_VALUE& json) {
+    const std::int64_t value = json.integer_64();
+    require(value >= std::numeric_limits<std::int32_t>::min() &&
+                value <= std::numeric_limits<std::int32_t>::max(),
+            "is_integer");
+    return static_cast<std::int32_t>(value);
+}
+
+float json_real_32(const JSON_VALUE& json) {
+    if (json.is_integer_64()) return static_cast<float>(json.integer_64());
+    const double value = json.real_64();
+    require(std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max(), "is_real");
+    return static_cast<float>(value);
+}
+
 void write_on_standard_output(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
@@ -55,7 +79,7 @@ void write_on_standard_output(const std::string& text) {
 std::int32_t ZEM_TYPE_CONVERTER::force_as_integer_32(const FIELD_VALUE& value) const {
     if (auto v = std::get_if<std::int32_t>(&value)) return *v;
     if (auto v = std::get_if<std::int64_t>(&value)) return low_32_bits(*v);
-    if (auto json = json_number(value)) return low_32_bits(json->integer_64());
+    if (auto json = json_number(value)) return json_integer_32(*json);
     if (auto json = json_string(value)) return number_from_text<std::int32_t>(json->decoded(), "is_integer");
     check(false, "couldnt_transform_type_to_result");
     return 0;
@@ -93,10 +117,7 @@ float ZEM_TYPE_CONVERTER::force_as_real(const FIELD_VALUE& value) const {
     if (auto v = std::get_if<double>(&value)) return static_cast<float>(*v);
     if (auto v = std::get_if<std::int32_t>(&value)) return static_cast<float>(*v);
     if (auto v = std::get_if<std::int64_t>(&value)) return static_cast<float>(*v);
-    if (auto json = json_number(value)) {
-        if (json->is_integer_64()) return static_cast<float>(json->integer_64());
-        return static_cast<float>(json->real_64());
-    }
+    if (auto json = json_number(value)) return json_real_32(*json);
     if (auto json = json_string(value)) return number_from_text<float>(json->decoded(), "is_real");
     check(false, "couldnt_transform_type_to_real");
     return 0;

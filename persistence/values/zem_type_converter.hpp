@@ -1,6 +1,8 @@
 #pragma once
 // Coerces loose values (row columns, JSON members, natives) to the kinds of entity fields,
-// and writes values as SQL literals: the one place where values become SQL text.
+// and writes values as SQL literals: the one place where values become SQL text. A JSON number
+// or a text that the field's type cannot hold (beyond its range, not finite) fails the reading's
+// precondition ("is_integer", "is_integer_64", "is_real") and so ends the request, nothing stored.
 #include <cstdint>
 #include <string>
 

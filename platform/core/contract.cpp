@@ -17,24 +17,20 @@ std::string_view contract_kind_name(contract_kind kind) {
 }
 
 namespace {
-std::string describe(contract_kind kind, const std::string& tag, const std::source_location& where) {
+std::string describe(contract_kind kind, const std::string& tag, const code_location& where) {
     std::string text(contract_kind_name(kind));
     text += ": ";
     text += tag;
     text += "\n\tin ";
     text += where.function_name();
-    text += "\n\tat ";
-    text += where.file_name();
-    text += ":";
-    text += std::to_string(where.line());
     return text;
 }
 }  // namespace
 
-CONTRACT_VIOLATION::CONTRACT_VIOLATION(contract_kind kind, std::string tag, const std::source_location& where)
-    : std::logic_error(describe(kind, tag, where)), kind_(kind), tag_(std::move(tag)) {}
+CONTRACT_VIOLATION::CONTRACT_VIOLATION(contract_kind kind, std::string tag, const code_location& where)
+    : std::logic_error(describe(kind, tag, where)), kind_(kind), tag_(std::move(tag)), where_(where) {}
 
-void contract_failed(contract_kind kind, std::string_view tag, const std::source_location& where) {
+void contract_failed(contract_kind kind, std::string_view tag, const code_location& where) {
     throw CONTRACT_VIOLATION(kind, std::string(tag), where);
 }
 

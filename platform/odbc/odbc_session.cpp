@@ -24,10 +24,40 @@ namespace {
 // before; each is found dead and dropped in turn, a fresh connection ends the search.
 constexpr int dead_connection_retries = 3;
 
-constexpr std::u16string_view conforming_strings = u"SET standard_conforming_strings TO on";
+// Sent by the driver once per physical connection (psqlODBC's connection settings), not at each
+// pooled connect: quote doubling protects literals only while it is on, whatever the role's or
+// the database's default says.
+constexpr std::u16string_view connection_settings = u"SET standard_conforming_strings TO on";
 // Ending the server session makes the driver report the connection dead, and unixODBC drops a
 // dead connection from its pool instead of handing it out again.
 constexpr std::u16string_view end_of_server_session = u"SELECT pg_terminate_backend(pg_backend_pid())";
+
+// The connection string: a value between braces may hold any character (a closing brace
+// doubled); the data source and user name are taken as they stand by the driver manager and the
+// driver, so they must not hold the characters that delimit attributes.
+std::optional<std::u16string> connection_string(const std::u16string& data_source, const std::u16string& user,
+                                                const std::u16string& password) {
+    const auto plain = [](const std::u16string& text) {
+        return text.find_first_of(u";{}") == std::u16string::npos;
+    };
+    if (!plain(data_source) || !plain(user)) return std::nullopt;
+    std::u16string text;
+    // Room for all of it at once: no copy of the password is left behind in freed memory.
+    text.reserve(data_source.size() + user.size() + 2 * password.size() + connection_settings.size() + 40);
+    text += u"DSN=";
+    text += data_source;
+    text += u";UID=";
+    text += user;
+    text += u";PWD={";
+    for (const char16_t unit : password) {
+        text += unit;
+        if (unit == u'}') text += u'}';
+    }
+    text += u"};ConnSettings={";
+    text += connection_settings;
+    text += u"}";
+    return text;
+}
 
 std::vector<SQLWCHAR> to_wide(std::u16string_view text) {
     std::vector<SQLWCHAR> wide(text.begin(), text.end());
@@ -37,20 +67,12 @@ std::vector<SQLWCHAR> to_wide(std::u16string_view text) {
 
 // Sends `text` on its own statement, ignoring the outcome: the statements of the session's own
 // housekeeping are neither traced nor reported.
-SQLRETURN send_quietly(SQLHDBC connection, std::u16string_view text,
-                       std::optional<ODBC_DIAGNOSTICS>* failure) {
+void send_quietly(SQLHDBC connection, std::u16string_view text) {
     SQLHSTMT statement = SQL_NULL_HSTMT;
-    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
-    if (!SQL_SUCCEEDED(rc)) {
-        if (failure != nullptr) *failure = ODBC_DIAGNOSTICS::read(SQL_HANDLE_DBC, connection);
-        return rc;
-    }
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement))) return;
     std::vector<SQLWCHAR> wide = to_wide(text);
-    rc = SQLExecDirectW(statement, wide.data(), static_cast<SQLINTEGER>(text.size()));
-    if (!SQL_SUCCEEDED(rc) && failure != nullptr)
-        *failure = ODBC_DIAGNOSTICS::read(SQL_HANDLE_STMT, statement);
+    SQLExecDirectW(statement, wide.data(), static_cast<SQLINTEGER>(text.size()));
     SQLFreeHandle(SQL_HANDLE_STMT, statement);
-    return rc;
 }
 
 bool driver_reports_dead(SQLHDBC connection) {
@@ -75,11 +97,10 @@ ODBC_SESSION::~ODBC_SESSION() {
 
 void ODBC_SESSION::connect() {
     require(!is_connected(), "not_connected");
-    for (int retry = 0;; ++retry) {
-        status_.reset();
-        broken_ = false;
-        if (try_connect() != attempt::dead_on_arrival || retry == dead_connection_retries) return;
-    }
+    status_.reset();
+    broken_ = false;
+    dead_connections_replaced_ = 0;
+    try_connect();
 }
 
 void ODBC_SESSION::disconnect() {
@@ -88,23 +109,26 @@ void ODBC_SESSION::disconnect() {
     status_.reset();
 }
 
-ODBC_SESSION::attempt ODBC_SESSION::try_connect() {
+bool ODBC_SESSION::try_connect() {
     const auto environment = static_cast<SQLHENV>(ODBC_ENVIRONMENT::handle(pooling_));
     if (environment == SQL_NULL_HENV) {
         fail(status_, -1, "the ODBC environment cannot be made", false);
-        return attempt::failed;
+        return false;
     }
     std::optional<std::u16string> name = ODBC_UTF16::from_utf8(data_source_);
     std::optional<std::u16string> user = ODBC_UTF16::from_utf8(user_);
     std::optional<std::u16string> password = ODBC_UTF16::from_utf8(password_.reveal());
-    const auto fits = [](const std::optional<std::u16string>& text) {
-        return text && text->size() <= static_cast<std::size_t>(std::numeric_limits<SQLSMALLINT>::max());
-    };
-    if (!fits(name) || !fits(user) || !fits(password)) {
-        if (password) ODBC_SECRET::wipe(*password);
+    std::optional<std::u16string> text;
+    if (name && user && password) text = connection_string(*name, *user, *password);
+    if (password) ODBC_SECRET::wipe(*password);
+    if (!text || text->size() > static_cast<std::size_t>(std::numeric_limits<SQLSMALLINT>::max())) {
+        if (text) ODBC_SECRET::wipe(*text);
         // Says which part is wrong without echoing any of them.
-        fail(status_, -1, "the data source, user or password is not valid UTF-8 or is too long", false);
-        return attempt::failed;
+        fail(status_, -1,
+             "the data source, user or password is not valid UTF-8 or is too long, or the data source or "
+             "user holds ';', '{' or '}'",
+             false);
+        return false;
     }
 
     const auto connection = static_cast<SQLHDBC>(ODBC_ENVIRONMENT::take_connection_handle(pooling_));
@@ -112,44 +136,39 @@ ODBC_SESSION::attempt ODBC_SESSION::try_connect() {
         const ODBC_DIAGNOSTICS diagnostics = ODBC_DIAGNOSTICS::read(SQL_HANDLE_ENV, environment);
         fail(status_, diagnostics.native_error(),
              diagnostics.is_empty() ? "no ODBC connection handle" : diagnostics.text(), false);
-        ODBC_SECRET::wipe(*password);
-        return attempt::failed;
+        ODBC_SECRET::wipe(*text);
+        return false;
     }
-    std::vector<SQLWCHAR> wide_name = to_wide(*name);
-    std::vector<SQLWCHAR> wide_user = to_wide(*user);
-    std::vector<SQLWCHAR> wide_password = to_wide(*password);
-    ODBC_SECRET::wipe(*password);
+    std::vector<SQLWCHAR> wide = to_wide(*text);
+    ODBC_SECRET::wipe(*text);
     const SQLRETURN rc =
-        SQLConnectW(connection, wide_name.data(), static_cast<SQLSMALLINT>(name->size()), wide_user.data(),
-                    static_cast<SQLSMALLINT>(user->size()), wide_password.data(),
-                    static_cast<SQLSMALLINT>(wide_password.size() - 1));
-    ODBC_SECRET::wipe(wide_password);
+        SQLDriverConnectW(connection, nullptr, wide.data(), static_cast<SQLSMALLINT>(wide.size() - 1),
+                          nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    ODBC_SECRET::wipe(wide);
     if (!SQL_SUCCEEDED(rc)) {
         const ODBC_DIAGNOSTICS diagnostics = ODBC_DIAGNOSTICS::read(SQL_HANDLE_DBC, connection);
         fail(status_, diagnostics.native_error(),
              diagnostics.is_empty() ? "connection refused" : diagnostics.text(), false);
         ODBC_ENVIRONMENT::give_back_connection_handle(connection);
-        return attempt::failed;
+        return false;
     }
     connection_ = connection;
-    const std::string connect_warning = rc == SQL_SUCCESS_WITH_INFO
-                                            ? ODBC_DIAGNOSTICS::read(SQL_HANDLE_DBC, connection).text()
-                                            : std::string();
+    first_use_pending_ = true;
+    if (rc == SQL_SUCCESS_WITH_INFO)
+        status_.add_warning(ODBC_DIAGNOSTICS::read(SQL_HANDLE_DBC, connection).text());
+    return true;
+}
 
-    // Also the first use of a pooled connection: a dead one fails here.
-    std::optional<ODBC_DIAGNOSTICS> failure;
-    if (!SQL_SUCCEEDED(send_quietly(connection, conforming_strings, &failure))) {
-        const ODBC_DIAGNOSTICS diagnostics = failure.value_or(ODBC_DIAGNOSTICS());
-        broken_ = diagnostics.reports_lost_connection() || driver_reports_dead(connection);
-        fail(status_, diagnostics.native_error(),
-             diagnostics.is_empty() ? "standard_conforming_strings cannot be turned on" : diagnostics.text(),
-             false);
-        const bool dead = broken_;
-        close_connection(false);
-        return dead ? attempt::dead_on_arrival : attempt::failed;
-    }
-    status_.add_warning(connect_warning);
-    return attempt::connected;
+bool ODBC_SESSION::replace_dead_connection(const ODBC_DIAGNOSTICS& failure) {
+    if (!first_use_pending_ || dead_connections_replaced_ == dead_connection_retries) return false;
+    if (!failure.reports_lost_connection() && !driver_reports_dead(static_cast<SQLHDBC>(connection_)))
+        return false;
+    // Nothing reached a server on it: the statement can go to another connection.
+    broken_ = true;
+    close_connection(false);
+    ++dead_connections_replaced_;
+    status_.reset();
+    return try_connect();
 }
 
 void ODBC_SESSION::close_connection(bool commit) {
@@ -166,7 +185,7 @@ void ODBC_SESSION::close_connection(bool commit) {
     // when the driver reports it dead at the next connect: make sure a broken connection is
     // reported dead, and end the server session when pooling is not wanted.
     if ((broken_ || pooling_ == ODBC_CONNECTION_POOLING::unpooled) && !driver_reports_dead(connection)) {
-        send_quietly(connection, end_of_server_session, nullptr);
+        send_quietly(connection, end_of_server_session);
     }
     bool disconnected = SQL_SUCCEEDED(SQLDisconnect(connection));
     if (!disconnected) {
@@ -181,6 +200,7 @@ void ODBC_SESSION::close_connection(bool commit) {
     }
     connection_ = nullptr;
     broken_ = false;
+    first_use_pending_ = false;
 }
 
 void ODBC_SESSION::attach(ODBC_STATEMENT& statement) {
@@ -192,7 +212,11 @@ void ODBC_SESSION::detach(ODBC_STATEMENT& statement) {
 }
 
 void ODBC_SESSION::record_failure(ODBC_STATUS& status, short handle_type, void* handle, bool trace) {
-    const ODBC_DIAGNOSTICS diagnostics = ODBC_DIAGNOSTICS::read(handle_type, handle);
+    record_failure(status, ODBC_DIAGNOSTICS::read(handle_type, handle), trace);
+}
+
+void ODBC_SESSION::record_failure(ODBC_STATUS& status, const ODBC_DIAGNOSTICS& diagnostics, bool trace) {
+    first_use_pending_ = false;
     if (diagnostics.reports_lost_connection()) broken_ = true;
     check_connection_dead();
     fail(status, diagnostics.native_error(),

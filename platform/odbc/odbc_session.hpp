@@ -11,6 +11,7 @@
 
 namespace ewf {
 
+class ODBC_DIAGNOSTICS;
 class ODBC_STATEMENT;
 
 class ODBC_SESSION {
@@ -38,9 +39,9 @@ class ODBC_SESSION {
     bool is_trace() const { return trace_; }
     void set_trace(bool on) { trace_ = on; }
 
-    // Connects and turns standard_conforming_strings on (quote doubling protects literals only
-    // while it is on). A pooled connection found dead is dropped and the connect is tried again
-    // with another one. Precondition "not_connected".
+    // Connects; the driver turns standard_conforming_strings on once per physical connection
+    // (quote doubling protects literals only while it is on), so a connection the pool hands out
+    // again costs no statement. Precondition "not_connected".
     void connect();
     // Closes the open statements, commits, and disconnects; the status is reset.
     // Precondition "is_connected".
@@ -50,18 +51,24 @@ class ODBC_SESSION {
     void* connection_handle() const { return connection_; }
     void attach(ODBC_STATEMENT& statement);
     void detach(ODBC_STATEMENT& statement);
+    // A statement was sent and its outcome read.
+    void note_used() { first_use_pending_ = false; }
+    // For the first statement on a connection that failed with `failure`: when the connection was
+    // dead (the pool hands out connections whose server went away), it is dropped and another one
+    // made, a few times at most; true when the statement can be sent again on the new connection.
+    // When false and no longer connected, the status says why the new connection failed.
+    bool replace_dead_connection(const ODBC_DIAGNOSTICS& failure);
     // Makes the diagnostics of `handle` after a failed call the error of `status`, notes a lost
     // connection, and writes the error to standard error when `trace`.
     void record_failure(ODBC_STATUS& status, short handle_type, void* handle, bool trace);
+    void record_failure(ODBC_STATUS& status, const ODBC_DIAGNOSTICS& diagnostics, bool trace);
     // The same for a failure found before anything was sent.
     void record_failure(ODBC_STATUS& status, std::string message, bool trace);
     // Adds the diagnostics of `handle` after a call that succeeded with information.
     static void record_warning(ODBC_STATUS& status, short handle_type, void* handle);
 
   private:
-    enum class attempt { connected, failed, dead_on_arrival };
-
-    attempt try_connect();
+    bool try_connect();
     void close_connection(bool commit);
     void check_connection_dead();
     static void fail(ODBC_STATUS& status, int code, std::string message, bool trace);
@@ -73,6 +80,9 @@ class ODBC_SESSION {
     ODBC_STATUS status_;
     bool trace_ = false;
     bool broken_ = false;
+    // Connected, and no statement has been sent on the connection yet.
+    bool first_use_pending_ = false;
+    int dead_connections_replaced_ = 0;
     void* connection_ = nullptr;
     std::vector<ODBC_STATEMENT*> statements_;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/odbc/odbc_diagnostics.hpp"
 #include "platform/odbc/odbc_session.hpp"
 #include "platform/odbc/odbc_status.hpp"
 #include "platform/odbc/odbc_utf16.hpp"
@@ -44,32 +45,50 @@ ODBC_STATEMENT::outcome ODBC_STATEMENT::execute(std::string_view text, bool trac
         session_.record_failure(status_, "statement text is too long", trace);
         return outcome::failed;
     }
-    if (handle_ == nullptr) {
-        SQLHSTMT statement = SQL_NULL_HSTMT;
-        const auto connection = static_cast<SQLHDBC>(session_.connection_handle());
-        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement))) {
-            session_.record_failure(status_, SQL_HANDLE_DBC, connection, trace);
-            return outcome::failed;
-        }
-        handle_ = statement;
-    } else {
-        close_cursor();
-    }
     std::vector<SQLWCHAR> wide(units->begin(), units->end());
     wide.push_back(0);  // a valid pointer also for the empty text; the length is passed explicitly
-    const SQLRETURN rc = SQLExecDirectW(handle_, wide.data(), static_cast<SQLINTEGER>(units->size()));
-    switch (rc) {
-        case SQL_SUCCESS:
-            return outcome::done;
-        case SQL_SUCCESS_WITH_INFO:
-            ODBC_SESSION::record_warning(status_, SQL_HANDLE_STMT, handle_);
-            return outcome::done;
-        case SQL_NO_DATA:
-            return outcome::no_data;
-        default:
-            record_failure(trace);
-            return outcome::failed;
+    for (;;) {
+        if (!prepare_handle(trace)) return outcome::failed;
+        const SQLRETURN rc = SQLExecDirectW(handle_, wide.data(), static_cast<SQLINTEGER>(units->size()));
+        switch (rc) {
+            case SQL_SUCCESS:
+                session_.note_used();
+                return outcome::done;
+            case SQL_SUCCESS_WITH_INFO:
+                session_.note_used();
+                ODBC_SESSION::record_warning(status_, SQL_HANDLE_STMT, handle_);
+                return outcome::done;
+            case SQL_NO_DATA:
+                session_.note_used();
+                return outcome::no_data;
+            default:
+                break;
+        }
+        const ODBC_DIAGNOSTICS failure = ODBC_DIAGNOSTICS::read(SQL_HANDLE_STMT, handle_);
+        // Replacing the connection closes this statement's handle: made again on the new one.
+        if (session_.replace_dead_connection(failure)) continue;
+        if (session_.is_connected()) {
+            session_.record_failure(status_, failure, trace);
+        } else {
+            session_.record_failure(status_, session_.status().error_message(), trace);
+        }
+        return outcome::failed;
     }
+}
+
+bool ODBC_STATEMENT::prepare_handle(bool trace) {
+    if (handle_ != nullptr) {
+        close_cursor();
+        return true;
+    }
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    const auto connection = static_cast<SQLHDBC>(session_.connection_handle());
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement))) {
+        session_.record_failure(status_, SQL_HANDLE_DBC, connection, trace);
+        return false;
+    }
+    handle_ = statement;
+    return true;
 }
 
 void ODBC_STATEMENT::record_failure(bool trace) {

@@ -24,6 +24,7 @@ class ODBC_STATEMENT {
     // Sends `text`. A text holding a NUL character or invalid
     // UTF-8 is refused before sending, as is any text while the session is not connected.
     // Failures are traced when `trace`. no_data: an UPDATE or DELETE that matched no row.
+    // The first statement on a connection that the pool handed out dead is sent again on a new one.
     outcome execute(std::string_view text, bool trace);
     // Records the failure of a call on this statement.
     void record_failure(bool trace);
@@ -33,6 +34,9 @@ class ODBC_STATEMENT {
     void close();
 
   private:
+    // The handle, made on first use or with its pending result discarded.
+    bool prepare_handle(bool trace);
+
     ODBC_SESSION& session_;
     ODBC_STATUS& status_;
     void* handle_ = nullptr;

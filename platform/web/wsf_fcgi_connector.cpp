@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "platform/web/wsf_fcgi_connections.hpp"
 #include "platform/web/wsf_fcgi_output.hpp"
 #include "platform/web/wsf_request.hpp"
 #include "platform/web/wsf_response.hpp"
@@ -29,13 +31,19 @@ WSF_REQUEST::parameter_map parameters_of(char** environment) {
     return parameters;
 }
 
-std::string read_body(FCGX_Stream* in) {
+// The body, unless it is over the bound: as announced, then refused unread, or as it arrives (a
+// client may send more than it announces), then refused once one byte too many is read.
+std::optional<std::string> body_within_bound(const WSF_REQUEST::parameter_map& parameters, FCGX_Stream* in) {
+    const auto length = parameters.find("CONTENT_LENGTH");
+    if (length != parameters.end() && WSF_REQUEST::announces_body_over_bound(length->second))
+        return std::nullopt;
     std::string body;
     char buffer[16384];
     for (;;) {
         const int count = FCGX_GetStr(buffer, static_cast<int>(sizeof buffer), in);
         if (count <= 0) break;
         body.append(buffer, static_cast<std::size_t>(count));
+        if (body.size() > WSF_REQUEST::max_body_size) return std::nullopt;
     }
     return body;
 }
@@ -45,16 +53,20 @@ std::string read_body(FCGX_Stream* in) {
 void WSF_FCGI_CONNECTOR::run(const WSF_SERVICE_LOOP::execution_factory& factory,
                              WSF_SERVICE_LOOP& loop) const {
     if (FCGX_Init() != 0) return;
-    FCGX_Request fcgi_request;
-    if (FCGX_InitRequest(&fcgi_request, listen_socket_, 0) != 0) return;
-    while (FCGX_Accept_r(&fcgi_request) >= 0) {
-        WSF_REQUEST request(parameters_of(fcgi_request.envp), read_body(fcgi_request.in));
-        WSF_FCGI_OUTPUT output(fcgi_request.out);
+    WSF_FCGI_CONNECTIONS connections(listen_socket_);
+    while (FCGX_Request* fcgi_request = connections.next()) {
+        WSF_REQUEST::parameter_map parameters = parameters_of(fcgi_request->envp);
+        std::optional<std::string> body = body_within_bound(parameters, fcgi_request->in);
+        WSF_REQUEST request(std::move(parameters), body.value_or(std::string()));
+        WSF_FCGI_OUTPUT output(fcgi_request->out);
         WSF_RESPONSE response(output);
-        loop.serve_one(request, response, factory);
-        FCGX_Finish_r(&fcgi_request);
+        if (body) {
+            loop.serve_one(request, response, factory);
+        } else {
+            loop.refuse_body(request, response);
+        }
+        connections.finish(*fcgi_request);
     }
-    FCGX_Free(&fcgi_request, 1);
 }
 
 void WSF_FCGI_CONNECTOR::run(const WSF_SERVICE_LOOP::execution_factory& factory) const {

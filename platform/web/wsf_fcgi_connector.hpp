@@ -1,5 +1,6 @@
 #pragma once
-// Serves FastCGI requests one at a time on the listening socket the web server hands over.
+// Serves FastCGI requests one at a time, on the listening socket the web server hands over and
+// the connections it keeps open.
 #include "platform/web/wsf_service_loop.hpp"
 
 namespace ewf {

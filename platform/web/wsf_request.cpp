@@ -29,6 +29,14 @@ WSF_REQUEST::WSF_REQUEST(parameter_map parameters, std::string body)
       body_(std::move(body)),
       request_time_(request_time_of(parameters_)) {}
 
+bool WSF_REQUEST::announces_body_over_bound(std::string_view content_length) {
+    std::size_t value = 0;
+    const char* end = content_length.data() + content_length.size();
+    const auto [stop, error] = std::from_chars(content_length.data(), end, value);
+    if (stop != end || content_length.empty()) return false;
+    return error == std::errc::result_out_of_range || (error == std::errc() && value > max_body_size);
+}
+
 std::optional<std::string> WSF_REQUEST::meta_variable(std::string_view name) const {
     const auto found = parameters_.find(name);
     if (found == parameters_.end()) return std::nullopt;

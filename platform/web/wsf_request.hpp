@@ -18,8 +18,16 @@ class WSF_REQUEST {
     using parameter_map = std::map<std::string, std::string, std::less<>>;
     using path_parameter_list = std::vector<std::pair<std::string, std::string>>;
 
+    // Bodies over this many bytes are refused before they are read; the web server in front has
+    // the same bound (client_max_body_size 16m).
+    static constexpr std::size_t max_body_size = 16 * 1024 * 1024;
+
     // The request time starts as the construction time; the connector sets the accept time.
     WSF_REQUEST(parameter_map parameters, std::string body);
+
+    // Whether a CONTENT_LENGTH text announces a body over max_body_size (also one too large to
+    // count); a text that is not a number announces nothing.
+    static bool announces_body_over_bound(std::string_view content_length);
 
     // Raw CGI/FastCGI parameter ("REQUEST_METHOD", "HTTP_HOST", ...).
     std::optional<std::string> meta_variable(std::string_view name) const;

@@ -4,16 +4,24 @@
 #include <exception>
 
 #include "platform/core/contract.hpp"
+#include "platform/web/answer_plain_text.hpp"
 #include "platform/web/html_escape.hpp"
+#include "platform/web/wsf_request.hpp"
 #include "platform/web/wsf_response.hpp"
 
 namespace ewf {
 
 namespace {
-std::string trace_of(const std::exception& failure) {
-    return failure.what();
-}
 constexpr const char* unknown_failure = "Unknown failure (not a std::exception)";
+
+// The request as the error stream names it; control bytes of a hostile URI cannot start lines.
+std::string request_line(const WSF_REQUEST& request) {
+    std::string line = request.request_method() + " " + request.request_uri();
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return line;
+}
 }  // namespace
 
 void WSF_SERVICE_LOOP::serve_one(WSF_REQUEST& request, WSF_RESPONSE& response,
@@ -26,30 +34,45 @@ void WSF_SERVICE_LOOP::serve_one(WSF_REQUEST& request, WSF_RESPONSE& response,
         if (!response.is_pushed()) response.push();
         execution->clean();
         return;
+    } catch (const CONTRACT_VIOLATION& violation) {
+        const code_location& where = violation.where();
+        rescue({violation.what(), std::string(violation.what()) + "\n\tat " + where.file_name() + ":" +
+                                      std::to_string(where.line())},
+               request, execution.get(), response);
     } catch (const std::exception& failure) {
-        rescue(trace_of(failure), execution.get(), response);
+        rescue({failure.what(), failure.what()}, request, execution.get(), response);
     } catch (...) {
-        rescue(unknown_failure, execution.get(), response);
+        rescue({unknown_failure, unknown_failure}, request, execution.get(), response);
     }
 }
 
-void WSF_SERVICE_LOOP::rescue(const std::string& trace, WSF_EXECUTION* execution, WSF_RESPONSE& response) {
+void WSF_SERVICE_LOOP::rescue(const FAILURE& failure, const WSF_REQUEST& request, WSF_EXECUTION* execution,
+                              WSF_RESPONSE& response) {
+    const bool pushed = response.is_pushed();
+    error_ << "Request " << request_line(request)
+           << (pushed ? " failed after its answer was sent:\n" : " failed, answered 500:\n")
+           << failure.operator_trace << std::endl;
     std::string second_trace;
     try {
-        if (response.is_pushed()) {
-            error_ << trace << std::endl;
-        } else {
-            answer_failure(response, trace);
-        }
+        if (!pushed) answer_failure(response, failure.trace);
         if (execution != nullptr) execution->clean();
         return;
-    } catch (const std::exception& failure) {
-        second_trace = trace_of(failure);
+    } catch (const std::exception& second) {
+        second_trace = second.what();
     } catch (...) {
         second_trace = unknown_failure;
     }
-    error_ << trace << '\n' << second_trace << std::endl;
+    error_ << "The rescue failed too, the process ends:\n" << second_trace << std::endl;
     std::exit(1);
+}
+
+void WSF_SERVICE_LOOP::refuse_body(const WSF_REQUEST& request, WSF_RESPONSE& response) {
+    const std::string limit = std::to_string(WSF_REQUEST::max_body_size);
+    error_ << "Request " << request_line(request) << " refused with 413: its body is over " << limit
+           << " bytes" << std::endl;
+    answer_plain_text(response, 413, "Request body too large: the limit is " + limit + " bytes",
+                      request.request_time());
+    response.push();
 }
 
 void WSF_SERVICE_LOOP::answer_failure(WSF_RESPONSE& response, const std::string& trace) {

@@ -16,6 +16,7 @@ EWF_PACKAGES=(
   nginx-light curl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   wrk hyperfine time
+  clang-14 libclang-rt-14-dev
 )
 
 install_packages() {
@@ -37,13 +38,55 @@ cmake_build() {
   cmake --build "$dir" -j "$(nproc)"
 }
 
+# build_target DIR TARGET [cmake options...]: builds one target, its output kept in
+# DIR/build_TARGET.log and its last lines shown when it fails.
+build_target() {
+  local dir=$1 target=$2; shift 2
+  local output=$dir/build_$target.log
+  log "building $target in $dir"
+  mkdir -p "$dir"
+  if ! { cmake -S "$EWF_ROOT" -B "$dir" "$@" &&
+         cmake --build "$dir" -j "$(nproc)" --target "$target"; } >"$output" 2>&1; then
+    tail -n 40 "$output" >&2
+    die "the build failed (whole output in $output)"
+  fi
+}
+
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
-# free_port START: the first port from START on that nothing listens on.
-free_port() {
-  local port=$1
-  while port_in_use "$port"; do port=$((port + 1)); done
-  echo "$port"
+# Servers listen below the kernel's ephemeral range (32768-60999 on Debian), whose ports the
+# outgoing connections take: a server restarted while requests run finds its port free. Runs
+# at the same time (tests, benchmarks, the run command) each probe from a random start, and
+# whoever loses a race for a port retries with another one (*_on_low_port below).
+LOW_PORT_FIRST=20000
+LOW_PORT_END=32000
+
+# low_port: a port of the low range that nothing listens on.
+low_port() {
+  local span=$((LOW_PORT_END - LOW_PORT_FIRST)) start i port
+  start=$(((RANDOM * 32768 + RANDOM) % span))
+  for ((i = 0; i < span; i++)); do
+    port=$((LOW_PORT_FIRST + (start + i) % span))
+    port_in_use "$port" || { echo "$port"; return 0; }
+  done
+  die "no free port in $LOW_PORT_FIRST-$LOW_PORT_END"
+}
+
+# on_low_port VARIABLE COMMAND [ARGS...]: runs COMMAND ARGS with a free low port appended, a few
+# times with other ports when it fails (another run may bind the port first); the port that
+# worked is left in VARIABLE.
+on_low_port() {
+  # Names of their own: VARIABLE is the caller's.
+  local low_port_variable=$1 low_port_candidate low_port_try; shift
+  for low_port_try in 1 2 3 4 5; do
+    low_port_candidate=$(low_port)
+    if "$@" "$low_port_candidate"; then
+      printf -v "$low_port_variable" '%s' "$low_port_candidate"
+      return 0
+    fi
+    log "could not start on port $low_port_candidate (try $low_port_try)"
+  done
+  return 1
 }
 
 random_secret() { head -c 18 /dev/urandom | base64 | tr -d '/+=' ; }

@@ -18,12 +18,15 @@ CPTimeout = 120
 CommLog = 0
 Debug = 0
 INI
+  # ConnSettings runs once per physical connection (the service's own connection string says the
+  # same): quote doubling protects literals only while standard_conforming_strings is on.
   cat >"$dir/odbc.ini" <<INI
 [$dsn]
 Driver = PostgreSQL Unicode
 Servername = 127.0.0.1
 Port = $port
 Database = $db
+ConnSettings = SET standard_conforming_strings TO on
 CommLog = 0
 Debug = 0
 INI

@@ -2,12 +2,12 @@
 # source, exported in the EWF_TEST_* variables that tests and benchmarks read.
 # shellcheck shell=bash
 
-# test_stack_start DIR FIRST_PORT: starts the cluster in DIR/pg; stop it with pg_stop DIR/pg.
+# test_stack_start DIR: starts the cluster in DIR/pg on a free low port; stop it with
+# pg_stop DIR/pg. (A second argument, once the first port to try, is no longer needed.)
 test_stack_start() {
-  local dir=$1 first_port=$2 port password
+  local dir=$1 port="" password
   pg_init "$dir/pg"
-  port=$(free_port "$first_port")
-  pg_start "$dir/pg" "$port"
+  on_low_port port pg_start "$dir/pg" || die "PostgreSQL did not start (see $dir/pg/postgres.log)"
   password=$(random_secret)
   pg_ensure_database "$dir/pg" "$port" ewf_test ewf "$password"
   pg_load_schema "$dir/pg" "$port" ewf_test ewf test

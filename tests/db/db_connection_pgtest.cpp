@@ -5,6 +5,7 @@
 #include "base/app_configuration.hpp"
 #include "support/contract_expect.hpp"
 #include "support/log_capture.hpp"
+#include "support/odbc_test_env.hpp"
 #include "support/sql_probe.hpp"
 
 namespace ewf {
@@ -37,6 +38,27 @@ TEST(DbConnectionTest, ConnectSetsTheSchemaAndReconnectsAfterDisconnect) {
     EXPECT_EQ(&again, &connection);
     EXPECT_EQ(again.session_control(), control);
     EXPECT_TRUE(again.is_connected());
+}
+
+TEST(DbConnectionTest, AfterAServerRestartTheSchemaStatementReplacesTheDeadPooledConnection) {
+    if (test::odbc_test_variable("EWF_TEST_STACK").empty()) GTEST_SKIP() << "EWF_TEST_STACK is not set";
+    APP_CONFIGURATION::app_instance().db_connection().disconnect();  // its connection waits in the pool
+    const std::optional<std::string> failure = test::restart_test_cluster();
+    ASSERT_FALSE(failure.has_value()) << *failure;
+
+    test::LOG_CAPTURE log;
+    testing::internal::CaptureStderr();
+    DB_CONNECTION& connection = APP_CONFIGURATION::app_instance().db_connection();
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("ERROR"), std::string::npos);
+    EXPECT_TRUE(connection.is_connected());
+    EXPECT_FALSE(connection.has_error());
+    EXPECT_TRUE(
+        log.has("(DB_CONNECTION):set_used_schema->Success:set_used_schema with (SET search_path TO test;)=> "
+                "Updated successfully modified:0 qry:SET search_path TO test;"));
+    for (const auto& line : log.lines) EXPECT_NE(line.priority, log_priority::error) << line.text;
+    test::SQL_PROBE probe(connection);
+    probe.query("SELECT current_schema()");
+    EXPECT_EQ(std::get<ODBC_TEXT>(*probe.rows.at(0).value(1)).text, "test");
 }
 
 TEST(DbConnectionTest, ConnectWhileConnectedOnlySetsTheSchemaAgain) {

@@ -61,7 +61,7 @@ class OdbcRestartTest : public ::testing::Test {
     std::unique_ptr<ODBC_APPLICATION> application_;
 };
 
-TEST_F(OdbcRestartTest, AfterARestartConnectDropsDeadPooledConnectionsAndConnectsAnew) {
+TEST_F(OdbcRestartTest, AfterARestartTheFirstStatementDropsDeadPooledConnectionsAndConnectsAnew) {
     for (const int pooled : {1, 3}) {
         SCOPED_TRACE(std::to_string(pooled) + " pooled connections");
         fill_pool(pooled);
@@ -80,9 +80,12 @@ TEST_F(OdbcRestartTest, ASessionWhoseServerWentAwayBreaksAndItsConnectionIsNotRe
     ODBC_SESSION_CONTROL control;
     control.connect();
     ASSERT_TRUE(control.status().is_ok()) << control.status().error_message();
+    ODBC_SELECTION selection;
+    selection.query("SELECT 1");
+    ASSERT_TRUE(selection.status().is_ok()) << selection.status().error_message();
     restart();
 
-    ODBC_SELECTION selection;
+    // In use before the restart: a statement may have reached the old server, none is sent again.
     selection.query("SELECT 1");
     EXPECT_FALSE(selection.status().is_ok());
     EXPECT_TRUE(control.session()->is_broken()) << selection.status().error_message();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/odbc/odbc_application.hpp"
@@ -85,6 +86,29 @@ TEST_F(OdbcSessionTest, ARefusedLogInLeavesTheSessionDisconnectedAndNeverShowsTh
     EXPECT_EQ(written.find(password), std::string::npos);
 }
 
+TEST_F(OdbcSessionTest, ANameThatWouldAddConnectionAttributesIsRefusedBeforeConnecting) {
+    control().disconnect();
+    const std::string user = odbc_test_variable("EWF_TEST_DB_USER");
+    const struct {
+        std::string data_source, user;
+    } cases[] = {
+        {odbc_test_variable("EWF_TEST_DSN"), user + ";ConnSettings=SET standard_conforming_strings TO off"},
+        {odbc_test_variable("EWF_TEST_DSN") + ";UID=" + user, "nobody"},
+        {odbc_test_variable("EWF_TEST_DSN"), "{" + user + "}"},
+    };
+    for (const auto& c : cases) {
+        ODBC_APPLICATION application;
+        application.set_data_source(c.data_source);
+        application.login(c.user, odbc_test_variable("EWF_TEST_DB_PASSWORD"));
+        application.set_base();
+        ODBC_SESSION_CONTROL refused;
+        refused.connect();
+        EXPECT_FALSE(refused.is_connected()) << c.data_source << " " << c.user;
+        EXPECT_NE(refused.status().error_message().find("holds ';', '{' or '}'"), std::string::npos)
+            << refused.status().error_message();
+    }
+}
+
 TEST_F(OdbcSessionTest, SetBaseMakesANewCurrentSessionWithItsOwnStatusAndSettings) {
     control().set_trace(true);
     ODBC_SELECTION made_before;
@@ -105,12 +129,42 @@ TEST_F(OdbcSessionTest, SetBaseMakesANewCurrentSessionWithItsOwnStatusAndSetting
     EXPECT_EQ(made_after.status().error_message(), "the session is not connected");
 }
 
-TEST_F(OdbcSessionTest, EveryConnectTurnsStandardConformingStringsOnEvenOnAReusedConnection) {
-    run("SET standard_conforming_strings TO off");
-    ASSERT_EQ(scalar("SHOW standard_conforming_strings"), ODBC_VALUE(ODBC_TEXT{"off"}));
-    control().disconnect();
-    control().connect();
-    ASSERT_TRUE(control().status().is_ok()) << control().status().error_message();
+// While it lives, new sessions of the tests' role start with standard_conforming_strings off;
+// set and reset through a session of its own.
+class NON_CONFORMING_ROLE_DEFAULT {
+  public:
+    explicit NON_CONFORMING_ROLE_DEFAULT(std::shared_ptr<ODBC_SESSION> session)
+        : session_(std::move(session)) {
+        send("ALTER ROLE CURRENT_USER SET standard_conforming_strings TO off");
+    }
+    ~NON_CONFORMING_ROLE_DEFAULT() { send("ALTER ROLE CURRENT_USER RESET standard_conforming_strings"); }
+    NON_CONFORMING_ROLE_DEFAULT(const NON_CONFORMING_ROLE_DEFAULT&) = delete;
+    NON_CONFORMING_ROLE_DEFAULT& operator=(const NON_CONFORMING_ROLE_DEFAULT&) = delete;
+
+  private:
+    void send(const std::string& statement) {
+        ODBC_CHANGE change(session_);
+        change.modify(statement);
+        EXPECT_TRUE(change.status().is_ok()) << change.status().error_message();
+    }
+    std::shared_ptr<ODBC_SESSION> session_;
+};
+
+TEST_F(OdbcSessionTest, EveryConnectionTurnsStandardConformingStringsOnWhateverTheRoleSays) {
+    const NON_CONFORMING_ROLE_DEFAULT role_default(control().session());
+    // The fixture's connection is still in use: this one is a new server session.
+    application().set_base();
+    ODBC_SESSION_CONTROL fresh;
+    fresh.connect();
+    ASSERT_TRUE(fresh.status().is_ok()) << fresh.status().error_message();
+    EXPECT_EQ(scalar("SELECT reset_val FROM pg_settings WHERE name = 'standard_conforming_strings'"),
+              ODBC_VALUE(ODBC_TEXT{"off"}));
+    EXPECT_EQ(scalar("SHOW standard_conforming_strings"), ODBC_VALUE(ODBC_TEXT{"on"}));
+    EXPECT_EQ(scalar(R"(SELECT 'a\b''c')"), ODBC_VALUE(ODBC_TEXT{R"(a\b'c)"}));
+    // Handed out again by the pool, it keeps the setting without a statement of its own.
+    fresh.disconnect();
+    fresh.connect();
+    ASSERT_TRUE(fresh.status().is_ok()) << fresh.status().error_message();
     EXPECT_EQ(scalar("SHOW standard_conforming_strings"), ODBC_VALUE(ODBC_TEXT{"on"}));
 }
 

@@ -4,9 +4,11 @@
 #include <regex>
 
 #include "base/app_configuration.hpp"
+#include "persistence/connection/db_connection.hpp"
 #include "support/db_test_stack.hpp"
 #include "support/fastcgi_client.hpp"
 #include "support/service_stack.hpp"
+#include "support/sql_probe.hpp"
 #include "support/test_configuration.hpp"
 #include "support/test_schema.hpp"
 
@@ -191,6 +193,42 @@ TEST_F(RestTest, FeaturesAndUnknownPaths) {
     EXPECT_EQ(request("GET", "/nothing/here").status, 404);
 }
 
+// While it lives, the database role of the tests starts its sessions with
+// standard_conforming_strings off, under which a backslash in a literal is an escape.
+class NON_CONFORMING_ROLE_DEFAULT {
+  public:
+    NON_CONFORMING_ROLE_DEFAULT() { run("ALTER ROLE CURRENT_USER SET standard_conforming_strings TO off"); }
+    ~NON_CONFORMING_ROLE_DEFAULT() { run("ALTER ROLE CURRENT_USER RESET standard_conforming_strings"); }
+    NON_CONFORMING_ROLE_DEFAULT(const NON_CONFORMING_ROLE_DEFAULT&) = delete;
+    NON_CONFORMING_ROLE_DEFAULT& operator=(const NON_CONFORMING_ROLE_DEFAULT&) = delete;
+
+  private:
+    static void run(const std::string& statement) {
+        DB_CONNECTION& connection = APP_CONFIGURATION::app_instance().db_connection();
+        test::SQL_PROBE(connection).update(statement);
+        connection.disconnect();
+    }
+};
+
+TEST_F(RestTest, QuotesAndBackslashesRoundTripWhenTheRolesDefaultIsNotConforming) {
+    const NON_CONFORMING_ROLE_DEFAULT role_default;
+    // Decoded: O'Brien \ C:\dir\'s 'quoted\'
+    const std::string name = R"(O'Brien \\ C:\\dir\\'s 'quoted\\')";
+    const std::string key = created("/test_company", R"({"name":")" + name + R"("})");
+    // Every request connects anew: each of them reads the stored text back.
+    for (int i = 0; i < 3; ++i) {
+        auto get = request("GET", "/test_company/" + key);
+        EXPECT_EQ(get.status, 200);
+        EXPECT_EQ(get.body, R"({"content" : {"id":)" + key + R"(,"name":")" + name + R"("} })");
+    }
+    const std::string renamed = R"(\\' OR '1'='1)";
+    EXPECT_EQ(
+        request("PUT", "/test_company/" + key, R"({"id":)" + key + R"(,"name":")" + renamed + R"("})").status,
+        200);
+    EXPECT_EQ(request("GET", "/test_company/" + key).body,
+              R"({"content" : {"id":)" + key + R"(,"name":")" + renamed + R"("} })");
+}
+
 TEST_F(RestTest, PutReadsTheBodysIdAsAnyIntegerColumnIsRead) {
     const std::string key = created("/test_company", R"({"name":"ACME"})");
     auto put = request("PUT", "/test_company/" + key, R"({"id":")" + key + R"(","name":"Initech"})");
@@ -207,11 +245,11 @@ TEST_F(RestTest, AnswersCarryTheWebServersRequestTime) {
         {"REQUEST_METHOD", "GET"}, {"PATH_INFO", "/test_company"}, {"REQUEST_URI", "/test_company"}};
     auto with_time = get;
     with_time["REQUEST_TIME"] = "1552000000";
-    auto answer = test::fastcgi_request(stack_->fcgi_port(), with_time);
+    auto answer = test::fastcgi_request(stack_->fcgi_socket(), with_time);
     EXPECT_EQ(answer.status, 200) << answer.body;
     ASSERT_NE(answer.header("Date"), nullptr);
     EXPECT_EQ(*answer.header("Date"), "Thu, 07 Mar 2019 23:06:40 GMT");
-    auto without = test::fastcgi_request(stack_->fcgi_port(), get);
+    auto without = test::fastcgi_request(stack_->fcgi_socket(), get);
     ASSERT_NE(without.header("Date"), nullptr);
     EXPECT_NE(*without.header("Date"), "Thu, 07 Mar 2019 23:06:40 GMT");
 }
@@ -228,6 +266,10 @@ TEST(RestSetUpTest, AFailedConnectionGetsTheRescuePage) {
     EXPECT_EQ(answer.header("Access-Control-Allow-Origin"), nullptr);
     EXPECT_EQ(answer.body.find("wrong"), std::string::npos);  // the password never shows
     EXPECT_EQ(stack.standard_output().find("wrong"), std::string::npos);
+    // The operator reads why on standard error.
+    EXPECT_NE(stack.standard_error().find("Request GET /test_company failed, answered 500:\n"),
+              std::string::npos)
+        << stack.standard_error();
     EXPECT_EQ(stack.request("GET", "/api/doc").status, 500);  // still serving
 }
 

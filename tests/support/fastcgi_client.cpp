@@ -1,10 +1,11 @@
 #include "support/fastcgi_client.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace ewf::test {
@@ -57,6 +58,51 @@ std::string read_all(int fd) {
     return data;
 }
 
+std::string request_records(const std::map<std::string, std::string>& parameters, const std::string& body) {
+    std::string request;
+    const char begin[16] = {1, begin_request, 0, 1, 0, 8, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    request.append(begin, sizeof begin);
+    std::string pairs;
+    for (const auto& [name, value] : parameters) {
+        append_length(pairs, name.size());
+        append_length(pairs, value.size());
+        pairs += name + value;
+    }
+    append_stream(request, params, pairs);
+    append_stream(request, stdin_, body);
+    return request;
+}
+
+// The STDOUT content of the answer's records, up to END_REQUEST.
+std::string stdout_content(const std::string& records) {
+    std::string output;
+    for (std::size_t at = 0; at + 8 <= records.size();) {
+        const auto type = static_cast<unsigned char>(records[at + 1]);
+        const std::size_t length =
+            (static_cast<unsigned char>(records[at + 4]) << 8) | static_cast<unsigned char>(records[at + 5]);
+        const std::size_t padding = static_cast<unsigned char>(records[at + 6]);
+        if (type == stdout_) output.append(records, at + 8, length);
+        if (type == end_request) break;
+        at += 8 + length + padding;
+    }
+    return output;
+}
+
+// One request on a new socket; a process that hangs fails the test instead of blocking it.
+std::string exchange(int fd, const sockaddr* address, socklen_t length, const std::string& where,
+                     const std::map<std::string, std::string>& parameters, const std::string& body) {
+    const timeval limit{30, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    if (::connect(fd, address, length) != 0) {
+        ::close(fd);
+        throw std::runtime_error("cannot connect to " + where);
+    }
+    send_all(fd, request_records(parameters, body));
+    const std::string records = read_all(fd);
+    ::close(fd);
+    return stdout_content(records);
+}
+
 HTTP_ANSWER parse_cgi_answer(const std::string& output) {
     HTTP_ANSWER answer;
     answer.status = 200;
@@ -84,44 +130,18 @@ HTTP_ANSWER parse_cgi_answer(const std::string& output) {
 }
 }  // namespace
 
-HTTP_ANSWER fastcgi_request(int port, const std::map<std::string, std::string>& parameters,
-                            const std::string& body) {
-    std::string request;
-    const char begin[16] = {1, begin_request, 0, 1, 0, 8, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
-    request.append(begin, sizeof begin);
-    std::string pairs;
-    for (const auto& [name, value] : parameters) {
-        append_length(pairs, name.size());
-        append_length(pairs, value.size());
-        pairs += name + value;
-    }
-    append_stream(request, params, pairs);
-    append_stream(request, stdin_, body);
+HTTP_ANSWER fastcgi_request(const std::filesystem::path& socket,
+                            const std::map<std::string, std::string>& parameters, const std::string& body) {
+    return parse_cgi_answer(fastcgi_output(socket.string(), parameters, body));
+}
 
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        throw std::runtime_error("cannot connect to the FastCGI port " + std::to_string(port));
-    }
-    send_all(fd, request);
-    const std::string records = read_all(fd);
-    ::close(fd);
-
-    std::string output;
-    for (std::size_t at = 0; at + 8 <= records.size();) {
-        const auto type = static_cast<unsigned char>(records[at + 1]);
-        const std::size_t length =
-            (static_cast<unsigned char>(records[at + 4]) << 8) | static_cast<unsigned char>(records[at + 5]);
-        const std::size_t padding = static_cast<unsigned char>(records[at + 6]);
-        if (type == stdout_) output.append(records, at + 8, length);
-        if (type == end_request) break;
-        at += 8 + length + padding;
-    }
-    return parse_cgi_answer(output);
+std::string fastcgi_output(const std::string& socket_path,
+                           const std::map<std::string, std::string>& parameters, const std::string& body) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+    return exchange(::socket(AF_UNIX, SOCK_STREAM, 0), reinterpret_cast<const sockaddr*>(&address),
+                    sizeof address, socket_path, parameters, body);
 }
 
 }  // namespace ewf::test

@@ -1,6 +1,7 @@
 #pragma once
 // One request sent straight to a FastCGI process, with the parameters a web server would send
 // (or would not), read to the end of its answer.
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -8,9 +9,17 @@
 
 namespace ewf::test {
 
-// `parameters` are the request's CGI variables (REQUEST_METHOD, PATH_INFO, ...). The answer's
-// status comes from its "Status" header (200 without one).
-HTTP_ANSWER fastcgi_request(int port, const std::map<std::string, std::string>& parameters,
+// `socket`: the Unix socket the process listens on. `parameters` are the request's CGI variables
+// (REQUEST_METHOD, PATH_INFO, ...). The answer's status comes from its "Status" header (200 without one).
+HTTP_ANSWER fastcgi_request(const std::filesystem::path& socket,
+                            const std::map<std::string, std::string>& parameters,
                             const std::string& body = "");
+
+// What the process writes as its answer (status and header lines, blank line, body), as sent, from
+// its Unix socket. A process that answers before it has read the whole body (a refused one) is not
+// an error: sending stops and the answer is read.
+std::string fastcgi_output(const std::string& socket_path,
+                           const std::map<std::string, std::string>& parameters,
+                           const std::string& body = "");
 
 }  // namespace ewf::test

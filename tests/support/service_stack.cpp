@@ -5,11 +5,15 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -20,26 +24,42 @@ namespace ewf::test {
 
 namespace {
 
-int listening_socket(int& port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+// The FastCGI socket the service listens on, as spawn-fcgi makes it: a Unix socket in the work
+// folder (no port to collide with other runs).
+int listening_socket(const std::filesystem::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string text = path.string();
+    if (fd < 0 || text.size() >= sizeof address.sun_path)
+        throw std::runtime_error("no Unix socket at " + text);
+    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0) {
-        throw std::runtime_error("cannot listen on loopback");
+        ::close(fd);
+        throw std::runtime_error("cannot listen on " + text);
     }
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
     return fd;
 }
 
-int free_port() {
-    int port = 0;
-    ::close(listening_socket(port));
-    return port;
+// A port below the kernel's ephemeral range that nothing listens on now, from a random start, so
+// that concurrent test runs rarely try the same one (and retry when they do).
+int low_free_port() {
+    constexpr int first = 20000;
+    constexpr int span = 12000;
+    static std::mt19937 random(std::random_device{}());
+    const int start = static_cast<int>(random() % span);
+    for (int i = 0; i < span; ++i) {
+        const int port = first + (start + i) % span;
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        if (free) return port;
+    }
+    throw std::runtime_error("no free port below the ephemeral range");
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -68,6 +88,7 @@ SERVICE_STACK::SERVICE_STACK(const std::string& configuration_json, std::string 
     work_dir_ = ::mkdtemp(pattern);
     std::filesystem::permissions(work_dir_, std::filesystem::perms(0755));
     nginx_dir_ = work_dir_ / "nginx";
+    fcgi_socket_ = work_dir_ / "fcgi.sock";
     std::filesystem::create_directories(work_dir_ / "www");
     write_file_atomically(EWF_SERVICE_CONFIGURATION_PATH, configuration_json);
     start_service();
@@ -87,13 +108,13 @@ SERVICE_STACK::~SERVICE_STACK() {
 }
 
 void SERVICE_STACK::start_service() {
-    listen_fd_ = listening_socket(fcgi_port_);
+    listen_fd_ = listening_socket(fcgi_socket_);
     std::string out = (work_dir_ / "stdout.txt").string();
     std::string err = (work_dir_ / "stderr.txt").string();
     service_pid_ = ::fork();
     if (service_pid_ == 0) {
         // As spawn-fcgi does: the listening socket on fd 0, outputs to files.
-        ::dup2(listen_fd_, 0);
+        ::dup2(listen_fd_, 0);  // without close-on-exec
         int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(out_fd, 1);
@@ -105,17 +126,24 @@ void SERVICE_STACK::start_service() {
 }
 
 void SERVICE_STACK::start_nginx() {
-    http_port_ = free_port();
     std::filesystem::create_directories(nginx_dir_);
-    std::string conf = read_text_file(EWF_SOURCE_DIR "/deploy/nginx.conf.template");
-    conf = replaced(conf, "@PREFIX@", nginx_dir_.string());
-    conf = replaced(conf, "@HTTP_PORT@", std::to_string(http_port_));
-    conf = replaced(conf, "@FCGI_PORT@", std::to_string(fcgi_port_));
-    std::ofstream(nginx_dir_ / "nginx.conf") << conf;
-    std::string command = "/usr/sbin/nginx -p " + nginx_dir_.string() + " -c " +
-                          (nginx_dir_ / "nginx.conf").string() + " -e " + (nginx_dir_ / "error.log").string();
-    if (run(command) != 0)
-        throw std::runtime_error("nginx did not start: " + read_text_file(nginx_dir_ / "error.log"));
+    const std::string text = read_text_file(EWF_SOURCE_DIR "/deploy/nginx.conf.template");
+    // One service process: nginx keeps at most one connection to it.
+    for (int attempt = 1;; ++attempt) {
+        http_port_ = low_free_port();
+        std::string conf = replaced(text, "@PREFIX@", nginx_dir_.string());
+        conf = replaced(conf, "@HTTP_PORT@", std::to_string(http_port_));
+        conf = replaced(conf, "@FCGI_SOCKET@", fcgi_socket_.string());
+        conf = replaced(conf, "@FCGI_PROCESSES@", "1");
+        std::ofstream(nginx_dir_ / "nginx.conf") << conf;
+        std::string command = "/usr/sbin/nginx -p " + nginx_dir_.string() + " -c " +
+                              (nginx_dir_ / "nginx.conf").string() + " -e " +
+                              (nginx_dir_ / "error.log").string();
+        if (run(command) == 0) return;
+        // Another run may have bound the port since it was probed.
+        if (attempt == 5)
+            throw std::runtime_error("nginx did not start: " + read_text_file(nginx_dir_ / "error.log"));
+    }
 }
 
 void SERVICE_STACK::stop_nginx() {

@@ -1,6 +1,7 @@
 #pragma once
 // The real service binary, started as the web server would start it (listening socket on
-// fd 0, its own working directory), behind a real nginx.
+// fd 0, its own working directory), behind a real nginx with the deployed configuration (kept
+// FastCGI connections, at most one: one service process) on a free port below the ephemeral range.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -21,8 +22,8 @@ class SERVICE_STACK {
 
     const std::filesystem::path& work_dir() const { return work_dir_; }
     int http_port() const { return http_port_; }
-    // The service's own FastCGI port, for requests that bypass the web server.
-    int fcgi_port() const { return fcgi_port_; }
+    // The Unix socket the service listens on, for requests that bypass the web server.
+    const std::filesystem::path& fcgi_socket() const { return fcgi_socket_; }
 
     HTTP_ANSWER request(const std::string& method, const std::string& target, const std::string& body = "",
                         const std::vector<std::pair<std::string, std::string>>& headers = {}) const;
@@ -43,8 +44,8 @@ class SERVICE_STACK {
     std::string binary_;
     std::filesystem::path work_dir_;
     std::filesystem::path nginx_dir_;
+    std::filesystem::path fcgi_socket_;
     int listen_fd_ = -1;
-    int fcgi_port_ = 0;
     int http_port_ = 0;
     pid_t service_pid_ = -1;
     std::optional<int> exit_status_;

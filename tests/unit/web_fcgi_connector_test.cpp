@@ -5,10 +5,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -21,6 +23,8 @@
 #include "platform/web/wsf_fcgi_connector.hpp"
 #include "platform/web/wsf_request.hpp"
 #include "platform/web/wsf_response.hpp"
+#include "platform/web/wsf_service_loop.hpp"
+#include "support/fastcgi_client.hpp"
 
 namespace {
 
@@ -55,12 +59,14 @@ std::string length_prefix(std::size_t length) {
     return bytes;
 }
 
+// `keep`: the server asks the application to keep the connection open after the answer.
 std::string request_bytes(const std::vector<std::pair<std::string, std::string>>& parameters,
-                          const std::string& body) {
+                          const std::string& body, bool keep = false) {
     std::string pairs;
     for (const auto& [name, value] : parameters)
         pairs += length_prefix(name.size()) + length_prefix(value.size()) + name + value;
-    std::string bytes = record(begin_request, std::string("\x00\x01\x00\x00\x00\x00\x00\x00", 8));
+    std::string bytes = record(begin_request, std::string("\x00\x01", 2) + (keep ? '\x01' : '\x00') +
+                                                  std::string("\x00\x00\x00\x00\x00", 5));
     bytes += record(params, pairs) + record(params, "");
     // A record holds at most 65535 bytes.
     for (std::size_t at = 0; at < body.size(); at += 32768)
@@ -68,43 +74,58 @@ std::string request_bytes(const std::vector<std::pair<std::string, std::string>>
     return bytes + record(stdin_record, "");
 }
 
-// Sends the request and returns the STDOUT content up to END_REQUEST.
+// A connection to the application, as a web server makes it.
+class FCGI_CLIENT {
+  public:
+    explicit FCGI_CLIENT(const std::string& socket_path) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+        // A broken connector fails the test instead of hanging it.
+        const timeval limit{10, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        if (connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            close(fd_);
+            throw std::runtime_error("connect failed");
+        }
+    }
+    ~FCGI_CLIENT() { close(fd_); }
+    FCGI_CLIENT(const FCGI_CLIENT&) = delete;
+    FCGI_CLIENT& operator=(const FCGI_CLIENT&) = delete;
+
+    // Sends the request and returns the STDOUT content up to END_REQUEST.
+    std::string answer(const std::string& bytes) {
+        if (write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            throw std::runtime_error("write failed");
+        std::string out;
+        for (;;) {
+            const std::string header = read_exactly(8);
+            const auto type = static_cast<std::uint8_t>(header[1]);
+            const std::size_t length =
+                (static_cast<std::uint8_t>(header[4]) << 8) | static_cast<std::uint8_t>(header[5]);
+            const std::string content = read_exactly(length + static_cast<std::uint8_t>(header[6]));
+            if (type == stdout_record) out += content.substr(0, length);
+            if (type == end_request) return out;
+        }
+    }
+
+  private:
+    std::string read_exactly(std::size_t count) {
+        std::string bytes;
+        char buffer[4096];
+        while (bytes.size() < count) {
+            const ssize_t got = read(fd_, buffer, std::min(sizeof buffer, count - bytes.size()));
+            if (got <= 0) throw std::runtime_error("no end of request");
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+        return bytes;
+    }
+
+    int fd_;
+};
+
 std::string send_request(const std::string& socket_path, const std::string& bytes) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
-    // A broken connector fails the test instead of hanging it.
-    const timeval limit{30, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        throw std::runtime_error("connect failed");
-    }
-    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-        close(fd);
-        throw std::runtime_error("write failed");
-    }
-    std::string received;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = read(fd, buffer, sizeof buffer);
-        if (count <= 0) break;
-        received.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(fd);
-    std::string out;
-    std::size_t at = 0;
-    while (at + 8 <= received.size()) {
-        const auto type = static_cast<std::uint8_t>(received[at + 1]);
-        const std::size_t length =
-            (static_cast<std::uint8_t>(received[at + 4]) << 8) | static_cast<std::uint8_t>(received[at + 5]);
-        const std::size_t padding = static_cast<std::uint8_t>(received[at + 6]);
-        if (type == stdout_record) out += received.substr(at + 8, length);
-        if (type == end_request) return out;
-        at += 8 + length + padding;
-    }
-    throw std::runtime_error("no end of request");
+    return FCGI_CLIENT(socket_path).answer(bytes);
 }
 
 // Echoes what the connector built from the FastCGI request; fails on demand.
@@ -121,52 +142,153 @@ class ECHO_EXECUTION : public ewf::WSF_EXECUTION {
     }
 };
 
-TEST(WebFcgiConnectorTest, ServesRequestsOneAfterAnotherUntilAcceptFails) {
-    std::string directory_pattern = (fs::temp_directory_path() / "web_fcgi_XXXXXX").string();
-    ASSERT_NE(mkdtemp(directory_pattern.data()), nullptr);
-    const fs::path directory = directory_pattern;
-    const std::string socket_path = (directory / "s").string();
-    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
+// The connector serving ECHO_EXECUTION on a Unix socket of its own, on a thread; ended by shutting
+// the listening socket down, which makes accepting fail.
+class WebFcgiConnectorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string directory_pattern = (fs::temp_directory_path() / "web_fcgi_XXXXXX").string();
+        ASSERT_NE(mkdtemp(directory_pattern.data()), nullptr);
+        directory_ = directory_pattern;
+        socket_path_ = (directory_ / "s").string();
+        listener_ = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket_path_.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(listen(listener_, 4), 0);
+        server_ = std::thread([this] {
+            ewf::WSF_FCGI_CONNECTOR(listener_).run(
+                [](WSF_REQUEST& q, WSF_RESPONSE& s) { return std::make_unique<ECHO_EXECUTION>(q, s); },
+                loop_);
+        });
+    }
+    void TearDown() override {
+        stop();
+        close(listener_);
+        fs::remove_all(directory_);
+    }
+    void stop() {
+        if (!server_.joinable()) return;
+        shutdown(listener_, SHUT_RDWR);
+        server_.join();
+    }
 
-    std::ostringstream errors;
-    ewf::WSF_SERVICE_LOOP loop(errors);
-    std::thread server([&] {
-        ewf::WSF_FCGI_CONNECTOR(listener).run(
-            [](WSF_REQUEST& q, WSF_RESPONSE& s) { return std::make_unique<ECHO_EXECUTION>(q, s); }, loop);
-    });
+    static std::string get(const std::string& path, bool keep) {
+        return request_bytes({{"REQUEST_METHOD", "GET"}, {"PATH_INFO", path}}, "", keep);
+    }
+    static std::string echoed(const std::string& path) {
+        return "Status: 200 OK\r\nContent-Type: text/plain\r\n\r\nGET " + path + " - 0 ";
+    }
 
+    std::string send(const std::map<std::string, std::string>& parameters, const std::string& body) {
+        try {
+            return ewf::test::fastcgi_output(socket_path_, parameters, body);
+        } catch (const std::exception& failure) {
+            ADD_FAILURE() << failure.what();
+            return "";
+        }
+    }
+
+    fs::path directory_;
+    std::string socket_path_;
+    int listener_ = -1;
+    std::ostringstream errors_;
+    ewf::WSF_SERVICE_LOOP loop_{errors_};
+    std::thread server_;
+};
+
+TEST_F(WebFcgiConnectorTest, ServesRequestsOneAfterAnotherUntilAcceptFails) {
     const std::string body = "{\"name\":\"Zähler\"}" + std::string(70000, ' ');  // several records
     const std::string token(300, 't');                                           // long length form
     std::string answered, rescued;
     try {
-        answered = send_request(socket_path, request_bytes({{"REQUEST_METHOD", "POST"},
-                                                            {"PATH_INFO", "/meter/5"},
-                                                            {"CONTENT_LENGTH", std::to_string(body.size())},
-                                                            {"HTTP_X_TOKEN", token},
-                                                            {"EMPTY", ""}},
-                                                           body));
-        rescued =
-            send_request(socket_path, request_bytes({{"REQUEST_METHOD", "GET"}, {"PATH_INFO", "/fail"}}, ""));
+        answered = send_request(socket_path_, request_bytes({{"REQUEST_METHOD", "POST"},
+                                                             {"PATH_INFO", "/meter/5"},
+                                                             {"CONTENT_LENGTH", std::to_string(body.size())},
+                                                             {"HTTP_X_TOKEN", token},
+                                                             {"EMPTY", ""}},
+                                                            body));
+        rescued = send_request(socket_path_,
+                               request_bytes({{"REQUEST_METHOD", "GET"}, {"PATH_INFO", "/fail"}}, ""));
     } catch (const std::exception& failure) {
         ADD_FAILURE() << failure.what();
     }
-    // Wakes the blocked accept with an error, which ends run().
-    shutdown(listener, SHUT_RDWR);
-    server.join();
-    close(listener);
-    fs::remove_all(directory);
+    stop();
 
     EXPECT_EQ(answered, "Status: 200 OK\r\nContent-Type: text/plain\r\n\r\nPOST /meter/5 " + token + " " +
                             std::to_string(body.size()) + " " + body);
     EXPECT_EQ(rescued,
               "Status: 500 Internal Server Error\r\nContent-Type: text/html\r\nContent-Length: 30\r\n\r\n"
               "<pre>failed &lt;here&gt;</pre>");
-    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(errors_.str(), "Request GET  failed, answered 500:\nfailed <here>\n");
+}
+
+TEST_F(WebFcgiConnectorTest, AKeptConnectionThatIsIdleNeverKeepsAnotherOneWaiting) {
+    try {
+        FCGI_CLIENT kept(socket_path_);
+        EXPECT_EQ(kept.answer(get("/first", true)), echoed("/first"));
+        // The first connection stays open and idle, as a web server keeps it; a second one is
+        // answered all the same.
+        FCGI_CLIENT other(socket_path_);
+        EXPECT_EQ(other.answer(get("/second", true)), echoed("/second"));
+        EXPECT_EQ(kept.answer(get("/third", true)), echoed("/third"));
+        EXPECT_EQ(other.answer(get("/fourth", true)), echoed("/fourth"));
+        EXPECT_EQ(send_request(socket_path_, get("/fifth", false)), echoed("/fifth"));
+        EXPECT_EQ(kept.answer(get("/sixth", true)), echoed("/sixth"));
+    } catch (const std::exception& failure) {
+        ADD_FAILURE() << failure.what();
+    }
+    stop();
+    EXPECT_EQ(errors_.str(), "");
+}
+
+// A body over the bound is refused with 413 before the request runs, whether its length is
+// announced (then it is not read) or only found while reading; the next request is served.
+TEST_F(WebFcgiConnectorTest, BodiesOverTheBoundAreRefusedAndServingGoesOn) {
+    const std::size_t bound = WSF_REQUEST::max_body_size;
+    const std::string announced = send({{"REQUEST_METHOD", "POST"},
+                                        {"REQUEST_URI", "/meter"},
+                                        {"CONTENT_LENGTH", std::to_string(bound + 1)}},
+                                       "{}");
+    const std::string sent_more =
+        send({{"REQUEST_METHOD", "POST"}, {"REQUEST_URI", "/meter"}, {"CONTENT_LENGTH", "2"}},
+             std::string(bound + 1, 'x'));
+    const std::string at_bound =
+        send({{"REQUEST_METHOD", "POST"}, {"PATH_INFO", "/meter"}}, std::string(bound, 'y'));
+    const std::string refusal = "Request body too large: the limit is 16777216 bytes";
+    for (const std::string& answer : {announced, sent_more}) {
+        EXPECT_EQ(
+            answer.rfind("Status: 413 Payload Too Large\r\nContent-Type: text/plain\r\nContent-Length: " +
+                             std::to_string(refusal.size()) + "\r\nDate: ",
+                         0),
+            0u)
+            << answer.substr(0, 200);
+        EXPECT_TRUE(answer.ends_with("\r\n\r\n" + refusal)) << answer.substr(0, 200);
+    }
+    EXPECT_EQ(at_bound.rfind("Status: 200 OK\r\n", 0), 0u) << at_bound.substr(0, 200);
+    EXPECT_EQ(
+        at_bound.size(),
+        std::string("Status: 200 OK\r\nContent-Type: text/plain\r\n\r\nPOST /meter - 0 ").size() + bound);
+    EXPECT_EQ(errors_.str(),
+              "Request POST /meter refused with 413: its body is over 16777216 bytes\n"
+              "Request POST /meter refused with 413: its body is over 16777216 bytes\n");
+}
+
+TEST(WebRequestBoundTest, ContentLengthOverTheBoundIsAnnounced) {
+    const std::pair<const char*, bool> rows[] = {
+        {"", false},
+        {"0", false},
+        {"16777216", false},
+        {"16777217", true},
+        {"99999999999999999999999999", true},
+        {"12a", false},
+        {"-1", false},
+        {" 20000000", false},
+        {"20000000 ", false},
+    };
+    for (const auto& [text, over] : rows)
+        EXPECT_EQ(WSF_REQUEST::announces_body_over_bound(text), over) << text;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/contract.hpp"
 #include "platform/web/wsf_execution.hpp"
 #include "platform/web/wsf_request.hpp"
 #include "platform/web/wsf_response.hpp"
@@ -65,7 +66,7 @@ class WebServiceLoopTest : public testing::Test {
                std::to_string(body.size()) + "\r\n\r\n" + body;
     }
 
-    WSF_REQUEST req{{{"REQUEST_METHOD", "GET"}, {"PATH_INFO", "/"}}, ""};
+    WSF_REQUEST req{{{"REQUEST_METHOD", "GET"}, {"PATH_INFO", "/"}, {"REQUEST_URI", "/?x=1"}}, ""};
     ewf::WSF_STRING_OUTPUT out;
     WSF_RESPONSE res{out};
     std::ostringstream errors;
@@ -91,7 +92,7 @@ TEST_F(WebServiceLoopTest, FailureInExecuteIsAnswered500WithEscapedTraceThenClea
     EXPECT_EQ(out.text(), expected);
     EXPECT_EQ(events, (std::vector<std::string>{
                           "execute", "clean after " + std::to_string(expected.size()) + " bytes"}));
-    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(errors.str(), "Request GET /?x=1 failed, answered 500:\nbad <id> & \"name\" 'Zähler'\n");
 }
 
 TEST_F(WebServiceLoopTest, FailureInFactoryIsAnsweredWithoutClean) {
@@ -99,13 +100,14 @@ TEST_F(WebServiceLoopTest, FailureInFactoryIsAnsweredWithoutClean) {
         throw std::logic_error("no configuration");
     });
     EXPECT_EQ(out.text(), rescue_answer("no configuration"));
+    EXPECT_EQ(errors.str(), "Request GET /?x=1 failed, answered 500:\nno configuration\n");
     EXPECT_TRUE(events.empty());
 }
 
 TEST_F(WebServiceLoopTest, FailureInCleanAfterPushGoesToTheErrorStreamOnly) {
     loop.serve_one(req, res, factory([](WSF_RESPONSE& s) { s.put_string("done"); }, 1));
     EXPECT_EQ(out.text(), "Status: 200 OK\r\n\r\ndone");
-    EXPECT_EQ(errors.str(), "clean failed\n");
+    EXPECT_EQ(errors.str(), "Request GET /?x=1 failed after its answer was sent:\nclean failed\n");
     // The rescue runs clean once more, which succeeds this time.
     EXPECT_EQ(events, (std::vector<std::string>{"execute", "clean after 22 bytes", "clean after 22 bytes"}));
 }
@@ -117,8 +119,42 @@ TEST_F(WebServiceLoopTest, FailureAfterTheExecutionPushedItselfIsNotResent) {
                        throw std::runtime_error("late failure");
                    }));
     EXPECT_EQ(out.text(), "Status: 200 OK\r\n\r\nstreamed");
-    EXPECT_EQ(errors.str(), "late failure\n");
+    EXPECT_EQ(errors.str(), "Request GET /?x=1 failed after its answer was sent:\nlate failure\n");
     EXPECT_EQ(events, (std::vector<std::string>{"execute", "clean after 26 bytes"}));
+}
+
+// The client reads the contract's kind, tag and routine; the operator also reads where it is
+// written, by its path in the repository.
+TEST_F(WebServiceLoopTest, FailedContractIsAnsweredWithoutSourcePathsAndTracedWithThem) {
+    int line = 0;
+    loop.serve_one(req, res, factory([&line](WSF_RESPONSE&) {
+                       line = __LINE__ + 1;
+                       ewf::require(false, "valid_<key>");
+                   }));
+    const std::string answer = out.text();
+    EXPECT_NE(answer.find("<pre>Precondition violated: valid_&lt;key&gt;\n\tin "), std::string::npos)
+        << answer;
+    // The routine, by its class and name.
+    EXPECT_NE(answer.find("FailedContractIsAnsweredWithoutSourcePathsAndTracedWithThem_Test::TestBody()"),
+              std::string::npos)
+        << answer;
+    EXPECT_EQ(answer.find(".cpp"), std::string::npos) << answer;
+    EXPECT_EQ(answer.find(EWF_SOURCE_DIR), std::string::npos) << answer;
+    const std::string trace = errors.str();
+    EXPECT_EQ(
+        trace.rfind("Request GET /?x=1 failed, answered 500:\nPrecondition violated: valid_<key>\n\tin ", 0),
+        0u)
+        << trace;
+    EXPECT_NE(trace.find("\n\tat tests/unit/web_service_loop_test.cpp:" + std::to_string(line) + "\n"),
+              std::string::npos)
+        << trace;
+    EXPECT_EQ(trace.find(EWF_SOURCE_DIR), std::string::npos) << trace;
+}
+
+TEST_F(WebServiceLoopTest, ControlBytesOfTheRequestLineDoNotReachTheErrorStream) {
+    WSF_REQUEST hostile{{{"REQUEST_METHOD", "GET"}, {"REQUEST_URI", "/a\nRequest forged\r"}}, ""};
+    loop.serve_one(hostile, res, factory([](WSF_RESPONSE&) { throw std::runtime_error("x"); }));
+    EXPECT_EQ(errors.str(), "Request GET /a?Request forged? failed, answered 500:\nx\n");
 }
 
 using WebServiceLoopDeathTest = WebServiceLoopTest;
@@ -129,7 +165,8 @@ TEST_F(WebServiceLoopDeathTest, FailureDuringTheRescueEndsTheProcess) {
             WSF_SERVICE_LOOP dying(std::cerr);
             dying.serve_one(req, res, factory([](WSF_RESPONSE&) { throw std::runtime_error("first"); }, 1));
         },
-        testing::ExitedWithCode(1), "first\nclean failed");
+        testing::ExitedWithCode(1),
+        "failed, answered 500:\nfirst\nThe rescue failed too, the process ends:\nclean failed");
 }
 
 }  // namespace

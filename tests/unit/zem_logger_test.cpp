@@ -70,6 +70,45 @@ TEST(ZemLoggerTest, LevelsFilterEveryWriter) {
     }
 }
 
+TEST(ZemLoggerTest, AMessageGivenAsAFunctionIsMadeOnlyWhenAnOutputTakesIt) {
+    const std::string unique = marker("made-on-demand");
+    int made = 0;
+    const auto message = [&] {
+        ++made;
+        return unique;
+    };
+    ZEM_LOGGER logger = ZEM_LOGGER::make_from_class("X");
+    logger.set_level("error");
+    EXPECT_FALSE(logger.takes(log_priority::warning));
+    logger.write_warning(message);
+    EXPECT_EQ(made, 0);
+
+    ::testing::internal::CaptureStderr();
+    logger.write_critical(message);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(count(err, " - CRIT  - \x1b[31m(X):" + unique + "\x1b[0m\n"), 1u) << err;
+}
+
+TEST(ZemLoggerTest, TheTypeNameIsAskedForOnlyWhenALineIsWritten) {
+    struct COUNTING : LOGGABLE {
+        mutable int asked = 0;
+        std::string class_for_logger() const override {
+            ++asked;
+            return "COUNTING";
+        }
+    } loggable;
+    ZEM_LOGGER logger = loggable.logger();
+    logger.set_level("info");
+    logger.write_debug("not written");
+    EXPECT_EQ(loggable.asked, 0);
+    ::testing::internal::CaptureStderr();
+    logger.write_information("written");
+    logger.write_information("written again");
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("(COUNTING):written again"), std::string::npos);
+    EXPECT_EQ(loggable.asked, 1);
+}
+
 TEST(ZemLoggerTest, ColoursByPriority) {
     const std::pair<log_priority, int> rows[] = {
         {log_priority::emergency, 30},   {log_priority::alert, 31},   {log_priority::critical, 31},

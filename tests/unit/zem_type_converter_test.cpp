@@ -28,7 +28,7 @@ TEST(ZemTypeConverterTest, Integers) {
     EXPECT_EQ(converter.force_as_integer_64(std::int32_t{-4}), -4);
     EXPECT_EQ(converter.force_as_integer_64(std::string("9000000000")), 9000000000);
     EXPECT_EQ(converter.force_as_integer_32(std::int64_t{4294967297}), 1);
-    EXPECT_EQ(converter.force_as_integer_32(json("4294967298")), 2);
+    EXPECT_EQ(converter.force_as_integer_32(json("-2147483648")), -2147483648);
     EXPECT_EQ(converter.force_as_integer_32(json("\"-7\"")), -7);
 }
 
@@ -110,6 +110,63 @@ TEST(ZemTypeConverterTest, ValuesNoRuleTakesFailTheirTags) {
          "sql_text_without_nul_character"},
     };
     for (const row& r : rows) EXPECT_EQ(test::violated_tag(r.action), r.tag) << r.name;
+}
+
+// A number a client writes that the field's type cannot hold is refused under the same tag as an
+// invalid text for that type, so the request ends before anything is stored; what fits converts.
+TEST(ZemTypeConverterTest, OutOfRangeNumbersAreRefusedLikeInvalidTexts) {
+    using conversion = void (*)(const FIELD_VALUE&);
+    const conversion integer_32 = [](const FIELD_VALUE& v) { converter.force_as_integer_32(v); };
+    const conversion integer_64 = [](const FIELD_VALUE& v) { converter.force_as_integer_64(v); };
+    const conversion real_32 = [](const FIELD_VALUE& v) { converter.force_as_real(v); };
+    const conversion real_64 = [](const FIELD_VALUE& v) { converter.force_as_real_64(v); };
+    const conversion k_watt_h = [](const FIELD_VALUE& v) { converter.force_as_k_w_h(v); };
+    const conversion volt = [](const FIELD_VALUE& v) { converter.force_as_volt(v); };
+    const conversion ampere = [](const FIELD_VALUE& v) { converter.force_as_ampere(v); };
+    const conversion watt = [](const FIELD_VALUE& v) { converter.force_as_watt(v); };
+    struct row {
+        const char* json;
+        const char* kind;
+        conversion convert;
+        const char* tag;  // "" converts
+    };
+    const row rows[] = {
+        {R"("x")", "int32", integer_32, "is_integer"},  // an invalid text, for comparison
+        {"4294967298", "int32", integer_32, "is_integer"},
+        {"2147483648", "int32", integer_32, "is_integer"},
+        {"-2147483649", "int32", integer_32, "is_integer"},
+        {"2147483647", "int32", integer_32, ""},
+        {R"("2147483648")", "int32", integer_32, "is_integer"},
+        {"123456789012345678901234567890", "int64", integer_64, "is_integer_64"},
+        {"-9223372036854775809", "int64", integer_64, "is_integer_64"},
+        {R"("9223372036854775808")", "int64", integer_64, "is_integer_64"},
+        {"9223372036854775807", "int64", integer_64, ""},
+        {R"("1,5")", "real32", real_32, "is_real"},  // an invalid text, for comparison
+        {"1e400", "real32", real_32, "is_real"},
+        {"-1e400", "real32", real_32, "is_real"},
+        {"1e39", "real32", real_32, "is_real"},
+        {"-3.5e38", "real32", real_32, "is_real"},
+        {"1234567890123456789012345678901234567890", "real32", real_32, "is_real"},
+        {R"("1e39")", "real32", real_32, "is_real"},
+        {R"("inf")", "real32", real_32, "is_real"},
+        {R"("-infinity")", "real32", real_32, "is_real"},
+        {R"("nan")", "real32", real_32, "is_real"},
+        {"3.4028234e38", "real32", real_32, ""},
+        {"123456789012345678901234567890", "real32", real_32, ""},  // beyond 64 bits, within a real
+        {"1e-400", "real32", real_32, ""},                          // rounds to 0
+        {"1e39", "real64", real_64, "is_real"},                     // 64-bit reals come through 32 bits
+        {"1e400", "kilowatt-hours", k_watt_h, "is_real"},
+        {"1e39", "volts", volt, "is_real"},
+        {"1e39", "amperes", ampere, "is_real"},
+        {"1e400", "watts", watt, "is_integer_64"},
+        {"1e3", "watts", watt, "is_integer_64"},
+    };
+    for (const row& r : rows) {
+        const FIELD_VALUE value = json(r.json);
+        EXPECT_EQ(test::violated_tag([&] { r.convert(value); }), r.tag) << r.kind << " of " << r.json;
+    }
+    EXPECT_EQ(converter.force_as_real(json("-3.4028234e38")), -std::numeric_limits<float>::max());
+    EXPECT_EQ(converter.force_as_real(json("1e-400")), 0.0f);
 }
 
 TEST(ZemTypeConverterTest, SqlLiterals) {
