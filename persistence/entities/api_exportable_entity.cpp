@@ -1,5 +1,6 @@
 #include "persistence/entities/api_exportable_entity.hpp"
 
+#include <memory>
 #include <typeindex>
 #include <unordered_map>
 
@@ -14,15 +15,16 @@ const std::vector<std::string>& API_EXPORTABLE_ENTITY::api_exported_fields() con
 
 void API_EXPORTABLE_ENTITY::default_create_exportable() {
     // One list per dynamic type, for the process (one thread).
-    static std::unordered_map<std::type_index, std::shared_ptr<std::vector<std::string>>> known;
+    static std::unordered_map<std::type_index, std::unique_ptr<std::vector<std::string>>> known;
     auto [entry, added] = known.try_emplace(std::type_index(typeid(*this)));
+    api_exported_fields_ = nullptr;
     if (added) {
-        api_exported_fields_ = std::make_shared<std::vector<std::string>>();
+        entry->second = std::make_unique<std::vector<std::string>>();
+        api_exported_fields_ = entry->second.get();
         require(api_exported_fields_ != nullptr, "created_api_exported_fields");
         add_exported_fields();
-        entry->second = api_exported_fields_;
     } else {
-        api_exported_fields_ = entry->second;
+        api_exported_fields_ = entry->second.get();
     }
 }
 

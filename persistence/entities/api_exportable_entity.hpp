@@ -2,7 +2,6 @@
 // The columns an entity type exposes when another entity's query joins its table. The list is
 // the same for every instance of a type: the first instance of each type builds it, and every
 // later one shares it (entities of a large import hold no copy of their own).
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,8 +20,8 @@ class API_EXPORTABLE_ENTITY {
     std::vector<std::string>& exported_fields() { return *api_exported_fields_; }
 
   private:
-    // None until the creation procedure has run.
-    std::shared_ptr<std::vector<std::string>> api_exported_fields_;
+    // The type's list, kept for the process; none until the creation procedure has run.
+    std::vector<std::string>* api_exported_fields_ = nullptr;
 };
 
 }  // namespace ewf

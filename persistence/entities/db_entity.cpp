@@ -31,6 +31,9 @@ void DB_ENTITY::set_invalid_field_names_for_setter() {
     require(!entity_type().field_names(*this).empty(),
             "attached fields_mapping and then fields_mapping.count > 0");
     const std::vector<std::string>& keys = entity_type().key_field_names(*this);
+    // Types whose keys are all relationships (the readings) have none: their list then takes no
+    // room, and an import holds hundreds of thousands of readings.
+    if (keys.empty()) return;
     invalid_field_names_for_setter_.items().insert(invalid_field_names_for_setter_.items().end(),
                                                    keys.begin(), keys.end());
 }

@@ -88,9 +88,10 @@ class RELATED_DB_ENTITY : public virtual DB_ENTITY {
     void declare_relationships();
 
     std::vector<RELATIONSHIP_REF> relationships_;
-    bool relationships_declared_ = false;
     ENTITY_REF to_add_dbe_;
     int to_json_relationships_level_index_ = 0;
+    // Beside the level, in the same word: readings are held by the hundred thousand.
+    bool relationships_declared_ = false;
 };
 
 }  // namespace ewf
