@@ -5,10 +5,13 @@
 // it out of the database. Readings are made per file row, so they hold nothing beyond their
 // columns and the relationships every entity holds.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "metering/csv_reading_value.hpp"
 #include "metering/date_time_chartable.hpp"
 #include "persistence/entities/api_exportable_entity.hpp"
 #include "persistence/entities/related_pk_db_entity.hpp"
@@ -19,6 +22,7 @@
 namespace ewf {
 
 class ENUMERATE;
+class MEASURING_POINT;
 
 template <typename G>
 class MEASURE_UNIT : public RELATED_PK_DB_ENTITY,
@@ -33,10 +37,16 @@ class MEASURE_UNIT : public RELATED_PK_DB_ENTITY,
     // Readings are dated after this instant, or they are not stored.
     static DATE_TIME first_storable_date_time() { return DATE_TIME(2018, 12, 12); }
 
+    // A row of a meter file, cells counted from 1 in the text, from 0 here.
+    using csv_row = std::vector<std::string>;
+    // Turns a value cell into the value, or says why it cannot.
+    using value_converter = std::function<CSV_READING_VALUE<G>(const std::string&)>;
+
     void default_create() override;
     FIELDS_MAPPING fields_mapping() const override;
 
-    const std::string& name() const { return name_; }
+    const std::string& name() const;
+    // Readings named alike (all readings of an import) share one text.
     void set_name(const std::string& v);
     // The chart point's instant, set as a column of the reading.
     void set_date_time(const DATE_TIME& v) { DATE_TIME_CHARTABLE<G>::set_date_time(v); }
@@ -56,12 +66,33 @@ class MEASURE_UNIT : public RELATED_PK_DB_ENTITY,
     // The inherited rule, then a valid reading dated strictly after the first storable instant.
     bool valid_for_insert() const override;
 
+    // The cell of `row` under the first header cell that equals `key` exactly, or none.
+    static const std::string* col_from_csv_line(const csv_row& row, const csv_row& header,
+                                                std::string_view key);
+    // The instant from the cell under `key`, read with `format`; when the format ends with "Z"
+    // every "Z" is dropped from both, and when it holds a "T" every "T" of both is read as the
+    // blank. A missing or unreadable cell makes the reading invalid.
+    void impl_set_date_time(const csv_row& row, const csv_row& header, std::string_view key,
+                            std::int32_t line, const std::string& format);
+    // The instant and value from a meter file row; with no converter the kind's own conversion.
+    // Only a valid reading gets the measuring point, the index and the name. Each reason that
+    // makes it invalid is logged and kept in `warnings`, whose texts the import reports.
+    void set_from_csv_line(const csv_row& row, const csv_row& header, std::int32_t line,
+                           const std::string& date_time_format, std::string_view date_time_key,
+                           std::string_view value_key,
+                           const std::shared_ptr<MEASURING_POINT>& measuring_point, const std::string& a_name,
+                           const std::shared_ptr<ENUMERATE>& an_index, const value_converter& converter);
+    // A reading not dated after the first storable instant is made invalid, with a warning.
+    void invalidate_unless_storable_date(std::int32_t line);
+
   protected:
     void set_relationships() override;
     void add_exported_fields() override;
 
   private:
-    std::string name_;
+    void refuse(std::string warning);
+
+    std::shared_ptr<const std::string> name_;
     bool is_valid_ = true;
     RELATIONSHIP_FIELD<MANY_TO_ONE> measuring_point_;
     RELATIONSHIP_FIELD<IDENTIFIABLE_MANY_TO_ONE> an_index_;
@@ -73,6 +104,26 @@ std::shared_ptr<Reading> make_from_date_time(const DATE_TIME& a_date_time) {
     std::shared_ptr<Reading> reading = make_entity<Reading>();
     reading->set_date_time(a_date_time);
     ensure(reading->date_time() == a_date_time, "date_time = a_date_time");
+    return reading;
+}
+
+// A reading of the given kind from one row of a meter file (see set_from_csv_line).
+// Preconditions "not a_csv_header.is_empty" and "valid_csv_line_and_header" (as many cells as
+// the header).
+template <typename Reading>
+std::shared_ptr<Reading> make_from_csv_line(const typename Reading::csv_row& a_csv_line,
+                                            const typename Reading::csv_row& a_csv_header, std::int32_t line,
+                                            const std::string& date_time_format,
+                                            std::string_view date_time_key, std::string_view value_key,
+                                            const std::shared_ptr<MEASURING_POINT>& a_measuring_point,
+                                            const std::string& a_name,
+                                            const std::shared_ptr<ENUMERATE>& an_index,
+                                            const typename Reading::value_converter& converter = {}) {
+    require(!a_csv_header.empty(), "not a_csv_header.is_empty");
+    require(a_csv_line.size() == a_csv_header.size(), "valid_csv_line_and_header");
+    std::shared_ptr<Reading> reading = make_entity<Reading>();
+    reading->set_from_csv_line(a_csv_line, a_csv_header, line, date_time_format, date_time_key, value_key,
+                               a_measuring_point, a_name, an_index, converter);
     return reading;
 }
 

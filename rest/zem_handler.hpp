@@ -49,7 +49,8 @@ class ZEM_HANDLER : public WSF_FILTER,
     void do_delete(WSF_REQUEST& request, WSF_RESPONSE& response) override;
 
     // Answers.
-    void finalize_response(const std::string& body, int status, WSF_REQUEST& request, WSF_RESPONSE& response,
+    // The body is moved into the response, not copied (a list answer can be large).
+    void finalize_response(std::string body, int status, WSF_REQUEST& request, WSF_RESPONSE& response,
                            bool is_json) const;
     void finalize_response_with_error(WSF_REQUEST& request, WSF_RESPONSE& response,
                                       const ZEM_ERROR& error) const;

@@ -14,7 +14,7 @@ constexpr std::string_view list_separator = ",\n";
 constexpr std::string_view cache_control = "max-age=0,must-revalidate";
 }  // namespace
 
-void ZEM_HANDLER::finalize_response(const std::string& body, int status, WSF_REQUEST& request,
+void ZEM_HANDLER::finalize_response(std::string body, int status, WSF_REQUEST& request,
                                     WSF_RESPONSE& response, bool is_json) const {
     WSF_HEADER header;
     header.add_header("Cache-Control", cache_control);
@@ -23,7 +23,7 @@ void ZEM_HANDLER::finalize_response(const std::string& body, int status, WSF_REQ
     header.add_header("Content-Type", is_json ? "application/json" : "text/plain");
     response.set_status_code(status);
     header.apply_to(response);
-    response.put_string(body);
+    response.take_string(std::move(body));
 }
 
 void ZEM_HANDLER::finalize_response_with_error(WSF_REQUEST& request, WSF_RESPONSE& response,
@@ -44,7 +44,7 @@ void ZEM_HANDLER::compute_response_get(WSF_REQUEST& request, WSF_RESPONSE& respo
     if (item) {
         result.replace(result.find("$item"), 5, item->to_json_string());
     }
-    finalize_response(result, 200, request, response, true);
+    finalize_response(std::move(result), 200, request, response, true);
 }
 
 void ZEM_HANDLER::compute_response_get_all(WSF_REQUEST& request, WSF_RESPONSE& response,
@@ -63,14 +63,18 @@ void ZEM_HANDLER::compute_response_get_or_get_all(WSF_REQUEST& request, WSF_RESP
 }
 
 std::string ZEM_HANDLER::items_as_json_string(const ENTITY_LIST& list) const {
-    std::string items;
+    // Written into one text: the list of a large import is tens of megabytes.
+    std::string result = "[";
     for (std::size_t i = 0; i < list.size(); ++i) {
-        items += list[i]->to_json_string();
-        if (i + 1 < list.size()) items += list_separator;
+        list[i]->write_json(result);
+        if (i + 1 < list.size()) result += list_separator;
     }
-    std::string result = "[" + items + "]";
-    logger().write_debug("items_as_json_string-> itemsCount:" + std::to_string(db_service_->items().size()) +
-                         " result:" + result);
+    result += "]";
+    ZEM_LOGGER log = logger();
+    if (log.takes(log_priority::debug)) {
+        log.write_debug("items_as_json_string-> itemsCount:" + std::to_string(db_service_->items().size()) +
+                        " result:" + result);
+    }
     return result;
 }
 

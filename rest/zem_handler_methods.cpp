@@ -144,7 +144,7 @@ void ZEM_HANDLER::compute_response_post(WSF_REQUEST& request, WSF_RESPONSE& resp
     } else {
         body = items_as_json_string(db_service_->items());
     }
-    finalize_response(body, 200, request, response, true);
+    finalize_response(std::move(body), 200, request, response, true);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "persistence/entities/db_entity.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/json_util.hpp"
 #include "persistence/entities/field_value_text.hpp"
@@ -30,7 +31,8 @@ void DB_ENTITY::set_invalid_field_names_for_setter() {
     require(!entity_type().field_names(*this).empty(),
             "attached fields_mapping and then fields_mapping.count > 0");
     const std::vector<std::string>& keys = entity_type().key_field_names(*this);
-    invalid_field_names_for_setter_.insert(invalid_field_names_for_setter_.end(), keys.begin(), keys.end());
+    invalid_field_names_for_setter_.items().insert(invalid_field_names_for_setter_.items().end(),
+                                                   keys.begin(), keys.end());
 }
 
 void DB_ENTITY::call_setter_from_db_field_name(std::string_view name, const FIELD_VALUE& value) {
@@ -39,7 +41,7 @@ void DB_ENTITY::call_setter_from_db_field_name(std::string_view name, const FIEL
 
 void DB_ENTITY::call_setter_from_db_field_name(const FIELDS_MAPPING& mapping, std::string_view name,
                                                const FIELD_VALUE& value) {
-    require(!list_has(invalid_field_names_for_setter_, name),
+    require(!list_has(std::as_const(invalid_field_names_for_setter_).items(), name),
             "not invalid_field_names_for_setter.has (a_db_field_name)");
     if (const DB_FIELD* field = mapping.find(name)) {
         field->call_setter(value);
@@ -57,7 +59,7 @@ void DB_ENTITY::call_setter_from_vorel_field_name(std::string_view name, const F
 
 void DB_ENTITY::call_setter_from_vorel_field_name(const FIELDS_MAPPING& mapping, std::string_view name,
                                                   const FIELD_VALUE& value) {
-    require(!list_has(invalid_field_names_for_setter_, name),
+    require(!list_has(std::as_const(invalid_field_names_for_setter_).items(), name),
             "not invalid_field_names_for_setter.has (an_vorel_field_name)");
     const DB_FIELD* field = mapping.find(name);
     if (field == nullptr) {
@@ -87,7 +89,7 @@ void DB_ENTITY::set_from_db_service(const RESULT_ROW_SOURCE& source) {
                 logger().write_debug("set_from_db_service->wont Call setter from Void value:" + *name);
                 continue;
             }
-            if (!list_has(invalid_field_names_for_setter_, *name))
+            if (!list_has(std::as_const(invalid_field_names_for_setter_).items(), *name))
                 call_setter_from_db_field_name(mapping, *name, *value);
         }
         logger().write_debug([&] { return "set_from_db_service:" + out(); });
@@ -156,8 +158,14 @@ JSON_VALUE DB_ENTITY::to_json() {
     return columns_to_json();
 }
 
+void DB_ENTITY::write_json(std::string& out) {
+    append_json_text(out, to_json());
+}
+
 std::string DB_ENTITY::to_json_string() {
-    return to_json_text(to_json());
+    std::string text;
+    write_json(text);
+    return text;
 }
 
 void DB_ENTITY::set_from_json(std::string_view json_text) {
@@ -177,7 +185,7 @@ void DB_ENTITY::set_from_json_object(const JSON_VALUE& object) {
     const FIELDS_MAPPING mapping = fields_mapping();
     for (const DB_FIELD& field : mapping) {
         const std::string& name = field.db_field_name();
-        if (list_has(invalid_field_names_for_setter_, name)) continue;
+        if (list_has(std::as_const(invalid_field_names_for_setter_).items(), name)) continue;
         if (const JSON_VALUE* member = object.member(name)) {
             call_setter_from_vorel_field_name(mapping, name, *member);
         } else {

@@ -33,11 +33,15 @@ class DB_ENTITY : public FALLIBLE, public JSON_ZEM_ENTITY {
     }
 
     const std::vector<std::string>& invalid_field_names_for_setter() const {
-        return invalid_field_names_for_setter_;
+        return invalid_field_names_for_setter_.items();
     }
-    std::vector<std::string>& invalid_field_names_for_setter() { return invalid_field_names_for_setter_; }
-    const std::vector<std::string>& db_unstored_field_names() const { return db_unstored_field_names_; }
-    std::vector<std::string>& db_unstored_field_names() { return db_unstored_field_names_; }
+    std::vector<std::string>& invalid_field_names_for_setter() {
+        return invalid_field_names_for_setter_.items();
+    }
+    const std::vector<std::string>& db_unstored_field_names() const {
+        return db_unstored_field_names_.items();
+    }
+    std::vector<std::string>& db_unstored_field_names() { return db_unstored_field_names_.items(); }
     const std::vector<std::string>& json_unexported_field_names() const { return unexported_field_names(); }
     std::vector<std::string>& json_unexported_field_names() { return unexported_field_names(); }
     bool exists_in_db() const { return exists_in_db_; }
@@ -64,6 +68,8 @@ class DB_ENTITY : public FALLIBLE, public JSON_ZEM_ENTITY {
     std::string out() const override;
 
     virtual JSON_VALUE to_json();
+    // The compact text of to_json, appended to `out`.
+    virtual void write_json(std::string& out);
     std::string to_json_string();
     virtual void set_from_json(std::string_view json_text);
     void set_from_json_object(const JSON_VALUE& object);
@@ -79,8 +85,8 @@ class DB_ENTITY : public FALLIBLE, public JSON_ZEM_ENTITY {
                                            const FIELD_VALUE& value);
 
   private:
-    std::vector<std::string> invalid_field_names_for_setter_;
-    std::vector<std::string> db_unstored_field_names_;
+    LAZY_LIST<std::string> invalid_field_names_for_setter_;
+    LAZY_LIST<std::string> db_unstored_field_names_;
     bool exists_in_db_ = false;
 };
 

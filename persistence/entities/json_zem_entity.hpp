@@ -3,20 +3,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/lazy_list.hpp"
+
 namespace ewf {
 
 class JSON_ZEM_ENTITY {
   public:
     virtual ~JSON_ZEM_ENTITY() = default;
 
-    const std::vector<std::string>& unexported_field_names() const { return unexported_field_names_; }
-    std::vector<std::string>& unexported_field_names() { return unexported_field_names_; }
+    const std::vector<std::string>& unexported_field_names() const { return unexported_field_names_.items(); }
+    std::vector<std::string>& unexported_field_names() { return unexported_field_names_.items(); }
 
   protected:
     void default_create_json() { unexported_field_names_.clear(); }
 
   private:
-    std::vector<std::string> unexported_field_names_;
+    LAZY_LIST<std::string> unexported_field_names_;
 };
 
 }  // namespace ewf

@@ -12,6 +12,7 @@
 #include "persistence/relationships/one_to_one.hpp"
 #include "persistence/values/zem_type_converter.hpp"
 #include "platform/core/contract.hpp"
+#include "platform/json/json_writer.hpp"
 
 namespace ewf {
 
@@ -99,12 +100,26 @@ void RELATED_DB_ENTITY::set_relationship_loadable_from_resultset(const RELATED_D
     set_relationship_loadable_from_resultset_list(other.relationships_);
 }
 
-void RELATED_DB_ENTITY::write_related(JSON_VALUE& object, const std::string& name, DB_ENTITY& related) const {
+void RELATED_DB_ENTITY::nest(DB_ENTITY& related) const {
     if (auto nested = dynamic_cast<RELATED_DB_ENTITY*>(&related)) {
         nested->set_to_json_relationships_level_index(to_json_relationships_level_index_ + 1);
     }
+}
+
+void RELATED_DB_ENTITY::write_related(JSON_VALUE& object, const std::string& name, DB_ENTITY& related) const {
+    nest(related);
     require(object.member(name) == nullptr, "key_not_present");
     object.put(name, related.to_json());
+}
+
+std::optional<std::string> RELATED_DB_ENTITY::to_one_member_name(RELATIONSHIP& relationship) {
+    auto to_one = dynamic_cast<TO_ONE*>(&relationship);
+    bool known = dynamic_cast<ONE_TO_ONE*>(&relationship) != nullptr ||
+                 dynamic_cast<MANY_TO_ONE*>(&relationship) != nullptr;
+    check(known && to_one != nullptr, "untreated_relationship");
+    if (!to_one->secondary()) return std::nullopt;
+    const IDENTIFIABLE* role = identifiable(relationship);
+    return role != nullptr ? role->identifier() : to_one->secondary()->json_object_name();
 }
 
 JSON_VALUE RELATED_DB_ENTITY::to_json() {
@@ -117,9 +132,7 @@ JSON_VALUE RELATED_DB_ENTITY::to_json() {
             if (auto to_many = dynamic_cast<ONE_TO_MANY*>(relationship.get())) {
                 JSON_VALUE array = JSON_VALUE::array();
                 for (const ENTITY_REF& related : to_many->secondaries()) {
-                    if (auto nested = dynamic_cast<RELATED_DB_ENTITY*>(related.get())) {
-                        nested->set_to_json_relationships_level_index(to_json_relationships_level_index_ + 1);
-                    }
+                    nest(*related);
                     array.push_back(related->to_json());
                 }
                 if (!array.items().empty()) {
@@ -129,14 +142,9 @@ JSON_VALUE RELATED_DB_ENTITY::to_json() {
                 }
                 continue;
             }
-            auto to_one = dynamic_cast<TO_ONE*>(relationship.get());
-            bool known = dynamic_cast<ONE_TO_ONE*>(relationship.get()) != nullptr ||
-                         dynamic_cast<MANY_TO_ONE*>(relationship.get()) != nullptr;
-            check(known && to_one != nullptr, "untreated_relationship");
-            if (!to_one->secondary()) continue;
-            const IDENTIFIABLE* role = identifiable(*relationship);
-            std::string name = role != nullptr ? role->identifier() : to_one->secondary()->json_object_name();
-            write_related(object, name, *to_one->secondary());
+            if (std::optional<std::string> name = to_one_member_name(*relationship)) {
+                write_related(object, *name, *dynamic_cast<TO_ONE&>(*relationship).secondary());
+            }
         }
     }
     to_json_relationships_level_index_ += 1;
@@ -144,6 +152,53 @@ JSON_VALUE RELATED_DB_ENTITY::to_json() {
            "to_json_relationships_level_index = old to_json_relationships_level_index + 1");
     check_related_invariants();
     return object;
+}
+
+void RELATED_DB_ENTITY::write_json(std::string& out) {
+    check_related_invariants();
+    const int old_level = to_json_relationships_level_index_;
+    // The same members as to_json, in the same order.
+    const JSON_VALUE columns = DB_ENTITY::to_json();
+    std::vector<std::string> names;
+    for (const JSON_VALUE::MEMBER& member : columns.members()) names.push_back(member.key);
+    append_json_text(out, columns);
+    out.pop_back();  // the object goes on after its columns
+    auto open_member = [&](const std::string& name) {
+        require(!list_has(names, name), "key_not_present");
+        if (!names.empty()) out += ',';
+        names.push_back(name);
+        out += '"';
+        append_escaped_json_string(out, name);
+        out += "\":";
+    };
+    if (to_json_relationships_level_index_ != 1) {
+        for (const RELATIONSHIP_REF& relationship : relationships_) {
+            if (auto to_many = dynamic_cast<ONE_TO_MANY*>(relationship.get())) {
+                if (to_many->secondaries().empty()) continue;
+                open_member(relationship->secondary_type().class_name_lowercase());
+                out += '[';
+                for (std::size_t i = 0; i < to_many->secondaries().size(); ++i) {
+                    if (i > 0) out += ',';
+                    const ENTITY_REF& related = to_many->secondaries()[i];
+                    nest(*related);
+                    related->write_json(out);
+                }
+                out += ']';
+                continue;
+            }
+            if (std::optional<std::string> name = to_one_member_name(*relationship)) {
+                DB_ENTITY& related = *dynamic_cast<TO_ONE&>(*relationship).secondary();
+                open_member(*name);
+                nest(related);
+                related.write_json(out);
+            }
+        }
+    }
+    out += '}';
+    to_json_relationships_level_index_ += 1;
+    ensure(to_json_relationships_level_index_ == old_level + 1,
+           "to_json_relationships_level_index = old to_json_relationships_level_index + 1");
+    check_related_invariants();
 }
 
 void RELATED_DB_ENTITY::set_from_db_service(const RESULT_ROW_SOURCE& source) {
@@ -206,6 +261,13 @@ void RELATED_DB_ENTITY::set_relationships_from_db_service(const RESULT_ROW_SOURC
                 column = relationship->secondary_join_as_field_name(field);
                 logger().write_debug([&] {
                     return "set_relationships_from_db_service-> column_name from one_to_many_join:" + column;
+                });
+            } else if (dynamic_cast<ONE_TO_MANY*>(relationship.get())) {
+                // Joined on the related table's foreign key, its columns are named as through a
+                // join table: one related entity per row.
+                column = relationship->secondary_join_as_field_name(field);
+                logger().write_debug([&] {
+                    return "set_relationships_from_db_service-> column_name from one_to_many:" + column;
                 });
             } else {
                 logger().write_debug([&] {
@@ -280,6 +342,11 @@ void RELATED_DB_ENTITY::set_otm_relationship_from_db_service_impl(const RESULT_R
                    " to:" + field_value_text(*value);
         });
         to_add_dbe_->call_setter_from_db_field_name(field, *value);
+    } else if (to_add_dbe_ && list_has(*source.last_column_names(), column)) {
+        // A NULL in a selected column leaves the field its default, as for the entity's own columns.
+        logger().write_debug([&] {
+            return "set_relationship_from_db_service_impl->wont Call setter from Void value:" + column;
+        });
     } else {
         logger().write_error(
             "set_relationship_from_db_service_impl-> query doesn't contain the column_name which is: " +

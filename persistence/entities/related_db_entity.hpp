@@ -2,6 +2,7 @@
 // An entity that declares relationships to other entity types, and writes the related
 // entities into its JSON one level deep.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,9 @@ class RELATED_DB_ENTITY : public virtual DB_ENTITY {
     void set_relationship_loadable_from_resultset(const RELATED_DB_ENTITY& other);
 
     JSON_VALUE to_json() override;
+    // The text of to_json written as it goes: the related entities one after the other, so that
+    // an entity with many of them (a measuring point after an import) builds no tree of them all.
+    void write_json(std::string& out) override;
 
     // Own columns, then the related entities of the loadable relationships from the row.
     void set_from_db_service(const RESULT_ROW_SOURCE& source) override;
@@ -67,6 +71,11 @@ class RELATED_DB_ENTITY : public virtual DB_ENTITY {
 
   private:
     void write_related(JSON_VALUE& object, const std::string& name, DB_ENTITY& related) const;
+    // The name under which a to-one relationship writes its related entity, or none when it has
+    // none; fails "untreated_relationship" for a kind that is neither to-many nor to-one.
+    static std::optional<std::string> to_one_member_name(RELATIONSHIP& relationship);
+    // One level deeper than this entity: related entities do not write their own relationships.
+    void nest(DB_ENTITY& related) const;
     void set_otm_relationship_from_db_service_impl(const RESULT_ROW_SOURCE& source,
                                                    RELATIONSHIP& relationship, const std::string& column,
                                                    const std::string& field, bool last);

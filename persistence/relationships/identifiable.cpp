@@ -7,8 +7,8 @@ namespace ewf {
 void IDENTIFIABLE::set_identification(std::string identifier, std::string foreign_key) {
     require(!identifier.empty(), "not an_identifier.is_empty");
     require(!foreign_key.empty(), "not a_fk.is_empty");
-    identifier_ = std::move(identifier);
-    foreign_key_ = std::move(foreign_key);
+    identifier_ = &interned_name(identifier);
+    foreign_key_ = &interned_name(foreign_key);
 }
 
 }  // namespace ewf

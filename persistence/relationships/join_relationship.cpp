@@ -1,6 +1,7 @@
 #include "persistence/relationships/join_relationship.hpp"
 
 #include "persistence/entities/pk_db_entity.hpp"
+#include "persistence/relationships/interned_name.hpp"
 #include "persistence/sql/inner_join.hpp"
 #include "platform/core/contract.hpp"
 
@@ -8,14 +9,14 @@ namespace ewf {
 
 const std::string& JOIN_RELATIONSHIP::join_table_name() const {
     // From the descriptors: no prototype is made while entities are being made.
-    if (!join_table_name_)
-        join_table_name_ = primary_type().table_name() + "_" + secondary_type().table_name();
+    if (join_table_name_ == nullptr)
+        join_table_name_ = &interned_name(primary_type().table_name() + "_" + secondary_type().table_name());
     return *join_table_name_;
 }
 
 void JOIN_RELATIONSHIP::set_join_table_name(std::string name) {
-    join_table_name_ = std::move(name);
-    ensure(join_table_name_.has_value(), "join_table_name = a_join_table_name");
+    join_table_name_ = &interned_name(name);
+    ensure(join_table_name_ != nullptr, "join_table_name = a_join_table_name");
 }
 
 void JOIN_RELATIONSHIP::check_join_table_name() const {

@@ -21,14 +21,15 @@ class JOIN_RELATIONSHIP : public virtual RELATIONSHIP {
 
     void default_create() override {
         RELATIONSHIP::default_create();
-        join_table_name_.reset();
+        join_table_name_ = nullptr;
     }
 
   protected:
     void check_join_table_name() const;
 
   private:
-    mutable std::optional<std::string> join_table_name_;
+    // Interned, once known.
+    mutable const std::string* join_table_name_ = nullptr;
 };
 
 }  // namespace ewf

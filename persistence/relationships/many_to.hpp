@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include "platform/core/lazy_list.hpp"
+
 #include "persistence/relationships/relationship.hpp"
 
 namespace ewf {
@@ -8,18 +10,23 @@ namespace ewf {
 // The side that holds a list of primaries, the declaring entity first (not owned).
 class MANY_TO : public virtual RELATIONSHIP {
   public:
-    const std::vector<DB_ENTITY*>& primaries() const { return primaries_; }
-    void extend(DB_ENTITY* primary) { primaries_.push_back(primary); }
+    std::vector<DB_ENTITY*> primaries() const;
+    void extend(DB_ENTITY* primary);
 
     void default_create() override {
         RELATIONSHIP::default_create();
-        primaries_.clear();
+        has_first_primary_ = false;
+        first_primary_ = nullptr;
+        other_primaries_.clear();
     }
 
     void make(DB_ENTITY* primary, bool secondary_required);
 
   private:
-    std::vector<DB_ENTITY*> primaries_;
+    // The declaring entity alone, almost always: held without a list of its own.
+    DB_ENTITY* first_primary_ = nullptr;
+    bool has_first_primary_ = false;
+    LAZY_LIST<DB_ENTITY*> other_primaries_;
 };
 
 }  // namespace ewf

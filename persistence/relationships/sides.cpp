@@ -14,11 +14,27 @@ void ONE_TO::make(DB_ENTITY* primary, bool secondary_required) {
     ensure(this->secondary_required() == secondary_required, "secondary_required = a_secondary_required");
 }
 
+std::vector<DB_ENTITY*> MANY_TO::primaries() const {
+    std::vector<DB_ENTITY*> all;
+    if (has_first_primary_) all.push_back(first_primary_);
+    all.insert(all.end(), other_primaries_.items().begin(), other_primaries_.items().end());
+    return all;
+}
+
+void MANY_TO::extend(DB_ENTITY* primary) {
+    if (!has_first_primary_) {
+        first_primary_ = primary;
+        has_first_primary_ = true;
+    } else {
+        other_primaries_.items().push_back(primary);
+    }
+}
+
 void MANY_TO::make(DB_ENTITY* primary, bool secondary_required) {
     default_create();
     extend(primary);
     set_secondary_required(secondary_required);
-    ensure(primaries_.front() == primary, "primaries.first = a_primary");
+    ensure(first_primary_ == primary, "primaries.first = a_primary");
     ensure(this->secondary_required() == secondary_required, "secondary_required = a_secondary_required");
 }
 

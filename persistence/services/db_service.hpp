@@ -106,6 +106,10 @@ class DB_SERVICE : public DB_SERVICE_OPERATIONS,
 
     // Callable features.
     void call_associated_feature(REST_REQUEST& request);
+    // Records the outcome of an import (its error, its warnings) as an event titled `title`,
+    // linked to `item`: status "info" without warnings, "warn" with some. Defined with the
+    // events (reference/), whose services it uses.
+    void add_zem_event_report(const std::string& title);
     ENTITY_REF selected(REST_REQUEST& request) override;
 
   protected:

@@ -11,8 +11,12 @@ class ORDER_CLAUSE {
   public:
     static constexpr std::string_view asc_way = " ASC";
     static constexpr std::string_view desc_way = " DESC";
+    // Descending with NULL last, so that a NULL never comes before a value.
+    static constexpr std::string_view desc_nulls_last_way = " DESC NULLS LAST";
 
-    static bool valid_way(std::string_view a_way) { return a_way == asc_way || a_way == desc_way; }
+    static bool valid_way(std::string_view a_way) {
+        return a_way == asc_way || a_way == desc_way || a_way == desc_nulls_last_way;
+    }
 
     static std::shared_ptr<ORDER_CLAUSE> make(std::optional<std::string> a_table_name, std::string a_field,
                                               std::string_view a_way);

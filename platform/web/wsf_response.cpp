@@ -59,6 +59,15 @@ void WSF_RESPONSE::put_string(std::string_view text) {
     body_.append(text);
 }
 
+void WSF_RESPONSE::take_string(std::string&& text) {
+    require(!pushed_, "not_pushed");
+    if (body_.empty()) {
+        body_ = std::move(text);
+    } else {
+        body_.append(text);
+    }
+}
+
 void WSF_RESPONSE::reset() {
     require(!pushed_, "not_pushed");
     status_code_ = 200;

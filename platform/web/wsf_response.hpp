@@ -30,6 +30,8 @@ class WSF_RESPONSE {
     const std::vector<header_line>& header_lines() const { return header_lines_; }
 
     void put_string(std::string_view text);
+    // As put_string; a first body is taken over rather than copied.
+    void take_string(std::string&& text);
     const std::string& body() const { return body_; }
     // Bytes of body (UTF-8 text counts bytes, not characters).
     std::size_t body_length() const { return body_.size(); }

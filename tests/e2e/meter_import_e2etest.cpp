@@ -1,0 +1,417 @@
+// Meter file imports through the real service behind nginx: each of the four kinds from a small
+// file with its exact stored rows and answer, the report event with its link row, a second
+// import of the same file, and the files, rows and arguments that are refused.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "support/import_files.hpp"
+#include "support/service_tables_test.hpp"
+#include "support/test_schema.hpp"
+
+namespace ewf {
+namespace {
+
+const char* const seed_rows =
+    "INSERT INTO enumerate (id, name, enumerate_id) VALUES (1,'Reading index',NULL),(2,'Line 1',1),"
+    "(3,'Line 2',1),(4,'Line 3',1),(5,'Neutral',1),(6,'Event status',NULL),(7,'info',6),(8,'warn',6);"
+    "INSERT INTO measuring_point (id, name, comment) VALUES (1,'Main board','Ground floor'),(2,'Chiller','');"
+    "ALTER SEQUENCE event_id_seq RESTART WITH 100";
+
+const char* const reading_tables[] = {"charge_unit", "current_unit", "tension_unit", "energy_unit"};
+const std::string timestamp = "to_char(\"timestamp\", 'YYYY-MM-DD HH24:MI:SS')";
+
+// A label with the time of the import: "imported:" 2026-3-5T07:04:09Z " measuring_point:" ...
+const std::regex label_pattern(
+    R"(imported:\d{4}-\d{1,2}-\d{1,2}T\d\d:\d\d:\d\dZ measuring_point:(.*) fn: (.*))");
+
+class MeterImportTest : public test::SERVICE_TABLES_TEST {
+  protected:
+    MeterImportTest()
+        : SERVICE_TABLES_TEST({"enumerate", "measuring_point", "charge_unit", "current_unit", "tension_unit",
+                               "energy_unit", "event", "event_entity"},
+                              seed_rows) {}
+
+    std::string write_file(const std::string& name, const std::string& content) const {
+        return files_.write(name, content);
+    }
+
+    test::HTTP_ANSWER import(const std::string& feature, const std::string& path,
+                             const std::string& key = "1") {
+        return request(
+            "POST", "/measuring_point",
+            R"({"action":{"feature":")" + feature + R"(","arg1":")" + path + R"(","arg2":")" + key + "\"}}");
+    }
+
+    // Each stored reading of a table: value, timestamp, measuring point, index, name.
+    std::string readings(const std::string& table) const {
+        return rows("SELECT value, " + timestamp + ", measuring_point_id, an_index_id, name FROM " + table +
+                    " ORDER BY \"timestamp\", an_index_id, id");
+    }
+    std::string rows(const std::string& query) const { return test::without_text_quotes(query_rows(query)); }
+    std::string reading_count() const {
+        std::string counts;
+        for (const char* table : reading_tables) {
+            counts += (counts.empty() ? "" : "\n") + query_rows(std::string("SELECT count(*) FROM ") + table);
+        }
+        return counts;
+    }
+    // Title, content, status and link of each event.
+    std::string events() const {
+        return rows(
+            "SELECT e.title, e.content, s.name, l.entity_id, l.entity_class FROM event e "
+            "JOIN enumerate s ON s.id = e.status_id LEFT JOIN event_entity l ON l.event_id = e.id ORDER BY "
+            "e.id");
+    }
+    // The one label of the stored readings, checked against the file and the key.
+    std::string stored_label(const std::string& table, const std::string& path,
+                             const std::string& key) const {
+        const std::string labels =
+            rows("SELECT DISTINCT regexp_replace(name, ' line:[0-9]+$', '') FROM " + table);
+        std::smatch parts;
+        EXPECT_TRUE(std::regex_match(labels, parts, label_pattern)) << labels;
+        if (parts.size() == 3) {
+            EXPECT_EQ(parts[1], key);
+            EXPECT_EQ(parts[2], path);
+        }
+        return labels;
+    }
+    static std::string replaced(std::string text, const std::string& from, const std::string& to) {
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    }
+
+    test::IMPORT_FILES files_;
+};
+
+// ---- The four kinds
+
+TEST_F(MeterImportTest, SingleChannelFileStoresWholeWattsOnTheNeutralIndexAndAnswersThePoint) {
+    const std::string path =
+        write_file("abb.csv",
+                   "Timestamp,W\n2019-03-05T10:15:00Z,1500\n2019-03-05T10:30:00Z,1500.99\n"
+                   "2019-03-05T10:45:00Z,-0.7\n");
+    auto answer = import("import_from_zem_csv_abb", path);
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    const std::string label = stored_label("charge_unit", path, "1");
+    EXPECT_EQ(readings("charge_unit"), replaced("1500|2019-03-05 10:15:00|1|5|L\n"
+                                                "1500|2019-03-05 10:30:00|1|5|L\n"
+                                                "0|2019-03-05 10:45:00|1|5|L",
+                                                "L", label));
+    EXPECT_EQ(answer.body, replaced(R"([{"id":1,"name":"Main board","comment":"Ground floor","charge_unit":[)"
+                                    R"({"id":0,"name":"L","value":"1500","timestamp":"2019-03-05 10:15:00"},)"
+                                    R"({"id":0,"name":"L","value":"1500","timestamp":"2019-03-05 10:30:00"},)"
+                                    R"({"id":0,"name":"L","value":"0","timestamp":"2019-03-05 10:45:00"}]}])",
+                                    "L", label));
+    EXPECT_EQ(events(),
+              "import_from_zem_abb_csv, file:" + path + " measuring_point_id:1||info|1|measuring_point");
+}
+
+TEST_F(MeterImportTest, ThreePhaseKindsStoreElevenReadingsPerRowInKilowattsAsWatts) {
+    const std::string header = "Timestamp,I1,I2,I3,In,P1,P2,P3,P,V1,V2,V3\n";
+    const std::string row = "2019-03-05T10:15:00Z,10.5,11.25,12,0.5,1.5,-1.5,0.0004,3.25,230.5,231,229.75\n";
+    const struct {
+        const char* feature;
+        const char* title;
+    } kinds[] = {{"import_from_zem_csv_schneider_pm5500_csv", "import_from_zem_csv_schneider_pm5500"},
+                 {"import_from_zem_csv_legrand_14668", "import_from_zem_legrand_14668_csv"}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.feature);
+        TearDown();
+        SetUp();
+        const std::string path = write_file("three_phase.csv", header + row);
+        auto answer = import(kind.feature, path, "2");
+        ASSERT_EQ(answer.status, 200) << answer.body;
+        const std::string label = stored_label("current_unit", path, "2");
+        EXPECT_EQ(readings("current_unit"),
+                  replaced("10.5|2019-03-05 10:15:00|2|2|L\n11.25|2019-03-05 10:15:00|2|3|L\n"
+                           "12|2019-03-05 10:15:00|2|4|L\n0.5|2019-03-05 10:15:00|2|5|L",
+                           "L", label));
+        // -1.5 kW is taken as 1.5 kW (with a warning in the log); 0.0004 kW is 0 W.
+        EXPECT_EQ(readings("charge_unit"),
+                  replaced("1500|2019-03-05 10:15:00|2|2|L\n1500|2019-03-05 10:15:00|2|3|L\n"
+                           "0|2019-03-05 10:15:00|2|4|L\n3250|2019-03-05 10:15:00|2|5|L",
+                           "L", label));
+        EXPECT_EQ(readings("tension_unit"),
+                  replaced("230.5|2019-03-05 10:15:00|2|2|L\n231|2019-03-05 10:15:00|2|3|L\n"
+                           "229.75|2019-03-05 10:15:00|2|4|L",
+                           "L", label));
+        EXPECT_EQ(
+            answer.body,
+            replaced(
+                R"([{"id":2,"name":"Chiller","comment":"","charge_unit":[)"
+                R"({"id":0,"name":"L","value":"1500","timestamp":"2019-03-05 10:15:00"},)"
+                R"({"id":0,"name":"L","value":"1500","timestamp":"2019-03-05 10:15:00"},)"
+                R"({"id":0,"name":"L","value":"0","timestamp":"2019-03-05 10:15:00"},)"
+                R"({"id":0,"name":"L","value":"3250","timestamp":"2019-03-05 10:15:00"}],"tension_unit":[)"
+                R"({"id":0,"name":"L","value":"230.5","timestamp":"2019-03-05 10:15:00"},)"
+                R"({"id":0,"name":"L","value":"231","timestamp":"2019-03-05 10:15:00"},)"
+                R"({"id":0,"name":"L","value":"229.75","timestamp":"2019-03-05 10:15:00"}],"current_unit":[)"
+                R"({"id":0,"name":"L","value":"10.5","timestamp":"2019-03-05 10:15:00"},)"
+                R"({"id":0,"name":"L","value":"11.25","timestamp":"2019-03-05 10:15:00"},)"
+                R"({"id":0,"name":"L","value":"12","timestamp":"2019-03-05 10:15:00"},)"
+                R"({"id":0,"name":"L","value":"0.5","timestamp":"2019-03-05 10:15:00"}]}])",
+                "L", label));
+        EXPECT_EQ(events(), std::string(kind.title) + ", file:" + path +
+                                " measuring_point_id:2||info|2|measuring_point");
+        EXPECT_NE(
+            stack().system_log().find("make_from_kw_string: given value is negative, transforming it but "
+                                      "strange:-1.5"),
+            std::string::npos);
+    }
+}
+
+TEST_F(MeterImportTest, PlatformExportSkipsNineLinesShiftsThreeHoursAndRoundsWatts) {
+    std::string text;
+    for (int line = 1; line <= 9; ++line)
+        text += "preamble " + std::to_string(line) + ",2019-03-05 10:00,x\n";
+    text += "2019-03-05 10:15,a,b,c,d,e,f,g,h,note,1234.5,z\n";  // line 10
+    text += "2019-03-05 10:30,a\n";                              // line 11: no charge column, 0 W
+    text += "2019-03-05 10:45,a,b,c,d,e,f,g,h,note,\n";          // line 12: empty charge, not stored
+    text += ",a,b,c,d,e,f,g,h,note,99\n";                        // line 13: empty date, not stored
+    const std::string path = write_file("platform.csv", text);
+    auto answer = import("import_from_abb_csv", path);
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    const std::string label = stored_label("charge_unit", path, "1");
+    EXPECT_EQ(readings("charge_unit"), replaced("1235|2019-03-05 07:15:00|1|5|L line:10\n"
+                                                "0|2019-03-05 07:30:00|1|5|L line:11",
+                                                "L", label));
+    EXPECT_EQ(answer.body,
+              replaced(R"([{"id":1,"name":"Main board","comment":"Ground floor","charge_unit":[)"
+                       R"({"id":0,"name":"L line:10","value":"1235","timestamp":"2019-03-05 07:15:00"},)"
+                       R"({"id":0,"name":"L line:11","value":"0","timestamp":"2019-03-05 07:30:00"}]}])",
+                       "L", label));
+    EXPECT_EQ(events(),
+              "import_from_abb_platform_csv, file:" + path +
+                  R"( measuring_point_id:1|{"warnings":["Unable to parse charge, field is empty, )"
+                  R"(setting to 0 line:12","Unable to parse date, date field is empty, line:13"]}|warn|1|)"
+                  "measuring_point");
+    EXPECT_NE(stack().system_log().find("line:10: charge:note charge raw (1234.5): 1235"), std::string::npos);
+}
+
+TEST_F(MeterImportTest, ASecondImportOfTheSameFileStoresNoReadingTwiceAndReportsAgain) {
+    const std::string path = write_file("abb.csv", "Timestamp,W\n2019-03-05T10:15:00Z,1500\n");
+    ASSERT_EQ(import("import_from_zem_csv_abb", path).status, 200);
+    auto again = import("import_from_zem_csv_abb", path);
+    ASSERT_EQ(again.status, 200) << again.body;
+    EXPECT_EQ(query_rows("SELECT count(*), min(value) FROM charge_unit"), "1|1500");
+    EXPECT_NE(again.body.find(R"("charge_unit":[{"id":0,)"), std::string::npos) << again.body;
+    EXPECT_EQ(query_rows("SELECT count(*), count(DISTINCT title) FROM event"), "2|1");
+    EXPECT_EQ(rows("SELECT event_id, entity_id, entity_class FROM event_entity ORDER BY 1"),
+              "100|1|measuring_point\n101|1|measuring_point");
+    EXPECT_NE(stack().system_log().find("\nON CONFLICT DO NOTHING"), std::string::npos);
+}
+
+// ---- Rows the file gets wrong
+
+TEST_F(MeterImportTest, CarriageReturnLineFeedFilesReadLikeLineFeedFiles) {
+    const std::string path = write_file("crlf.csv",
+                                        "Timestamp,I1,I2,I3,In,P1,P2,P3,P,V1,V2,V3\r\n"
+                                        "2019-03-05T10:15:00Z,1,2,3,4,1,2,3,4,230,231,232\r\n");
+    auto answer = import("import_from_zem_csv_legrand_14668", path);
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    EXPECT_EQ(rows("SELECT string_agg(value::text, ',' ORDER BY an_index_id) FROM tension_unit"),
+              "230,231,232");
+    EXPECT_EQ(reading_count(), "4\n4\n3\n0");
+    EXPECT_EQ(rows("SELECT content, status_id FROM event"), "|7");
+}
+
+TEST_F(MeterImportTest, RowsThatCannotGiveTheirReadingsAreSkippedWithWarningsAndTheRestIsStored) {
+    const std::string path = write_file("bad_rows.csv",
+                                        "Timestamp,W\n"
+                                        "2019-03-05T10:15:00Z,1500\n"    // 2: stored
+                                        "\n"                             // 3: blank
+                                        "2019-03-05T10:30:00Z,1,2\n"     // 4: three cells
+                                        "2019-03-05T10:45:00Z,-1\n"      // 5: negative
+                                        "2019-03-05T11:00:00Z,abc\n"     // 6: not a number
+                                        "2019-03-05 11:15,1\n"           // 7: not a timestamp
+                                        "2018-12-12T00:00:00Z,7\n"       // 8: the insert rule refuses it
+                                        "2019-03-05T11:30:00Z,1e30\n"    // 9: more watts than a count holds
+                                        "2019-03-05T11:45:00Z,1600\n");  // 10: stored
+    auto answer = import("import_from_zem_csv_abb", path);
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    EXPECT_EQ(rows("SELECT value, " + timestamp + " FROM charge_unit ORDER BY 2"),
+              "1500|2019-03-05 10:15:00\n1600|2019-03-05 11:45:00");
+    EXPECT_EQ(events(),
+              "import_from_zem_abb_csv, file:" + path +
+                  R"( measuring_point_id:1|{"warnings":["Error in line 3 empty line skipped",)"
+                  R"("Error in line 4 has 3 cells where the header has 2, line skipped",)"
+                  R"("Error in line 5 value is negative:-1","Error in line 6 value is not integer:abc",)"
+                  R"("Error in line 7 datetime column invalid data:2019-03-05 11:15",)"
+                  R"("Error in line 8 reading dated on or before 2018-12-12 00:00:00:2018-12-12 00:00:00",)"
+                  R"("Error in line 9 value is not integer:1e30"]}|warn|1|measuring_point)");
+}
+
+TEST_F(MeterImportTest, AThreePhaseRowWithOneBadCellIsSkippedWhole) {
+    const std::string path = write_file("three_phase.csv",
+                                        "Timestamp,I1,I2,I3,In,P1,P2,P3,P,V1,V2,V3\n"
+                                        "2019-03-05T10:15:00Z,1,2,3,4,x,2,3,4,230,231,232\n"
+                                        "2019-03-05T10:30:00Z,1,2,3,4,1,2,3,4,230,231,-5\n"
+                                        "2019-03-05T10:45:00Z,1,2,3,4,1,2,3,4,230,231,232\n");
+    ASSERT_EQ(import("import_from_zem_csv_schneider_pm5500_csv", path).status, 200);
+    EXPECT_EQ(rows("SELECT DISTINCT " + timestamp + " FROM current_unit UNION SELECT DISTINCT " + timestamp +
+                   " FROM tension_unit"),
+              "2019-03-05 10:45:00");
+    EXPECT_EQ(reading_count(), "4\n4\n3\n0");
+    EXPECT_EQ(
+        rows("SELECT content FROM event"),
+        R"({"warnings":["Error in line 2 value is not real:x","Error in line 3 value is negative:-5"]})");
+}
+
+TEST_F(MeterImportTest, AColumnMissingFromTheHeaderIsReportedOnce) {
+    const std::string path = write_file("no_v3.csv",
+                                        "Timestamp,I1,I2,I3,In,P1,P2,P3,P,V1,V2\n"
+                                        "2019-03-05T10:15:00Z,1,2,3,4,1,2,3,4,230,231\n"
+                                        "2019-03-05T10:30:00Z,1,2,3,4,1,2,3,4,230,231\n");
+    ASSERT_EQ(import("import_from_zem_csv_legrand_14668", path).status, 200);
+    EXPECT_EQ(reading_count(), "0\n0\n0\n0");
+    EXPECT_EQ(rows("SELECT content FROM event"), R"({"warnings":["Unable to find key into header:V3"]})");
+}
+
+TEST_F(MeterImportTest, PlatformRowsWithAnUnreadableDateOrChargeAreSkippedWithWarnings) {
+    std::string text(9, '\n');
+    text += "2019-03-05 25:15,a,b,c,d,e,f,g,h,note,10\n";   // 10
+    text += "2019-03-05 10:15,a,b,c,d,e,f,g,h,note,-3\n";   // 11
+    text += "2019-03-05 10:30,a,b,c,d,e,f,g,h,note,ten\n";  // 12
+    text += "2018-12-12 03:00,a,b,c,d,e,f,g,h,note,5\n";    // 13: 2018-12-12 00:00:00 once shifted
+    text += "2019-03-05 10:45,a,b,c,d,e,f,g,h,note,7\n";    // 14
+    const std::string path = write_file("platform.csv", text);
+    ASSERT_EQ(import("import_from_abb_csv", path).status, 200);
+    EXPECT_EQ(rows("SELECT value, " + timestamp + " FROM charge_unit"), "7|2019-03-05 07:45:00");
+    EXPECT_EQ(rows("SELECT content FROM event"),
+              R"({"warnings":["Unable to parse date, line:10 date:2019-03-05 25:15",)"
+              R"("Unable to parse charge, line:11 charge:-3","Unable to parse charge, line:12 charge:ten",)"
+              R"("Error in line 13 reading dated on or before 2018-12-12 00:00:00:2018-12-12 00:00:00"]})");
+}
+
+// ---- Refused requests: nothing stored, no event
+
+TEST_F(MeterImportTest, FilesThatAreNotReadableRegularFilesAreRefusedBeforeAnythingIsStored) {
+    const std::string fifo = (files_.directory() / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = (files_.directory() / "large.csv").string();
+    std::filesystem::resize_file(write_file("large.csv", "Timestamp,W\n"),
+                                 std::uintmax_t{256} * 1024 * 1024 + 1);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {(files_.directory() / "missing.csv").string(), "No such file or directory"},
+        {files_.directory().string(), "not a regular file"},
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {large, "larger than 268435456 bytes"},
+        {write_file("empty.csv", ""), "the file is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        for (const char* feature : {"import_from_zem_csv_abb", "import_from_abb_csv"}) {
+            auto answer = import(feature, c.path);
+            EXPECT_EQ(answer.status, 400);
+            EXPECT_EQ(answer.body, "INVALID_REQUEST:Unable to read import file " + c.path + ": " + c.reason);
+        }
+    }
+    EXPECT_EQ(reading_count(), "0\n0\n0\n0");
+    EXPECT_EQ(query_rows("SELECT count(*) FROM event"), "0");
+}
+
+TEST_F(MeterImportTest, AnUnknownMeasuringPointIsRefusedWithNothingStored) {
+    const std::string path = write_file("abb.csv", "Timestamp,W\n2019-03-05T10:15:00Z,1500\n");
+    auto answer = import("import_from_zem_csv_abb", path, "99");
+    EXPECT_EQ(answer.status, 400);
+    EXPECT_EQ(answer.body, "INVALID_REQUEST:Unable to find measuring point with id:99");
+    EXPECT_EQ(reading_count(), "0\n0\n0\n0");
+    EXPECT_EQ(query_rows("SELECT count(*) FROM event"), "0");
+}
+
+TEST_F(MeterImportTest, UnknownFeaturesAndBadArgumentsAreRefused) {
+    const std::string path = write_file("abb.csv", "Timestamp,W\n2019-03-05T10:15:00Z,1500\n");
+    auto unknown =
+        request("POST", "/measuring_point", R"({"action":{"feature":"import_from_csv","arg1":"x"}})");
+    EXPECT_EQ(unknown.status, 400);
+    EXPECT_EQ(unknown.body, "INVALID_REQUEST:Invalid request, unknown feature:import_from_csv");
+    const struct {
+        std::string arguments;
+        const char* tag;
+    } cases[] = {
+        {R"("arg1":")" + path + "\"", "valid_arguments"},
+        {R"("arg1":")" + path + R"(","arg2":"1","arg3":"1")", "valid_arguments"},
+        {R"("arg1":"","arg2":"1")", "first_argument_is_file_name"},
+        {R"("arg1":")" + path + R"(","arg2":"0")", "second_argument_is_integer"},
+        {R"("arg1":")" + path + R"(","arg2":"one")", "second_argument_is_integer"},
+        {R"("arg1":")" + path + R"(","arg2":"2147483648")", "second_argument_is_integer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        auto answer = request("POST", "/measuring_point",
+                              R"({"action":{"feature":"import_from_zem_csv_abb",)" + c.arguments + "}}");
+        EXPECT_EQ(answer.status, 500);
+        EXPECT_NE(answer.body.find(c.tag), std::string::npos) << answer.body;
+    }
+    EXPECT_EQ(reading_count(), "0\n0\n0\n0");
+    EXPECT_EQ(query_rows("SELECT count(*) FROM event"), "0");
+}
+
+}  // namespace
+}  // namespace ewf
+
+namespace ewf {
+namespace {
+
+// The run command's sample rows of the metering tables, by their statements in db/sample_data.sql.
+std::string metering_sample_rows() {
+    std::string rows;
+    for (const char* table : {"enumerate", "measuring_point", "charge_unit", "current_unit", "tension_unit",
+                              "charge_template", "charge_template_charge_unit", "event", "event_entity"}) {
+        rows += test::db_file_statement("sample_data.sql", std::string("INSERT INTO ") + table + " (");
+        // Then its key sequence moved past the rows, where it has one.
+        rows += test::db_file_statement("sample_data.sql",
+                                        std::string("SELECT setval(pg_get_serial_sequence('") + table + "'");
+    }
+    return rows;
+}
+
+// The sample files of db/samples/ imported on the run command's sample rows, as the README shows.
+class SampleFilesTest : public test::SERVICE_TABLES_TEST {
+  protected:
+    SampleFilesTest()
+        : SERVICE_TABLES_TEST({"enumerate", "measuring_point", "current_unit", "tension_unit", "charge_unit",
+                               "charge_template", "charge_template_charge_unit", "event", "event_entity"},
+                              metering_sample_rows()) {}
+};
+
+TEST_F(SampleFilesTest, EachSampleFileImportsWithoutWarning) {
+    const struct {
+        const char* path;
+        const char* feature;
+        const char* file;
+        const char* key;
+    } cases[] = {
+        {"/measuring_point", "import_from_zem_csv_abb", "zem_abb.csv", "2"},
+        {"/measuring_point", "import_from_zem_csv_schneider_pm5500_csv", "schneider_pm5500.csv", "1"},
+        {"/measuring_point", "import_from_zem_csv_legrand_14668", "legrand_14668.csv", "1"},
+        {"/measuring_point", "import_from_abb_csv", "abb_platform.csv", "1"},
+        {"/charge_template", "import_from_csv", "charge_template.csv", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = std::string(EWF_SOURCE_DIR) + "/db/samples/" + c.file;
+        auto answer = request("POST", c.path,
+                              R"({"action":{"feature":")" + std::string(c.feature) + R"(","arg1":")" + file +
+                                  R"(","arg2":")" + c.key + "\"}}");
+        EXPECT_EQ(answer.status, 200) << answer.body;
+    }
+    EXPECT_EQ(
+        query_rows("SELECT (SELECT count(*) FROM charge_unit), (SELECT count(*) FROM current_unit), "
+                   "(SELECT count(*) FROM tension_unit), (SELECT count(*) FROM charge_template_charge_unit)"),
+        "78|52|39|10");
+    EXPECT_EQ(test::without_text_quotes(query_rows("SELECT content, status_id FROM event WHERE id > 1")),
+              "|7\n|7\n|7\n|7");
+}
+
+}  // namespace
+}  // namespace ewf
