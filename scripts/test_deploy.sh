@@ -135,6 +135,13 @@ run_walkthrough
 ((passed >= 10)) || fail "the README's walkthrough has its ten or more commands"
 
 # Files and processes as the unit, the site and the install make them.
+unit_verified() {
+  local complaints
+  complaints=$(systemd-analyze verify "$UNIT" 2>&1) && [ -z "$complaints" ] && return 0
+  printf '    %s\n' "$complaints"
+  return 1
+}
+expect "systemd accepts the unit without a complaint" unit_verified
 service_pids() { pgrep -P "$SUPERVISOR" -x ewf_entities; }
 owner_mode() { stat -c '%U:%G %a' "$1"; }
 expect "the configuration is root:ewf 0640" [ "$(owner_mode "$ROOT/etc/opt/quellmar/ewf_entities.json")" = "root:ewf 640" ]
