@@ -14,55 +14,21 @@
 #include <variant>
 
 #include "base/app_configuration.hpp"
+#include "bench_configuration.hpp"
 #include "persistence/connection/db_connection.hpp"
 #include "support/sql_probe.hpp"
-#include "support/test_configuration.hpp"
 
 namespace {
 
 using ewf::APP_CONFIGURATION;
 using ewf::DB_CONNECTION;
+using ewf::bench::env;
 
 constexpr int pooling_check_cycles = 20;
 
 // Every cycle of the run, the sizing runs of the library included: the server's own session
 // count is compared with it.
 std::int64_t cycles_run = 0;
-
-std::string env(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-std::string json_string(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-            quoted += escaped;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
-
-// The "test" environment on the stack's data source; logging at "error" only, or writing log
-// lines would be a good part of what is measured.
-void write_configuration() {
-    std::string json = R"({"current_system": {"environment": "test"}, "test": {"logger_level": "error", )";
-    json += R"("ewf_listening_port": 9999, "log_file_path": )" +
-            json_string(EWF_BINARY_DIR "/logs/bench/application.log");
-    json += R"(, "datasource_name": )" + json_string(env("EWF_TEST_DSN"));
-    json += R"(, "datasource_username": )" + json_string(env("EWF_TEST_DB_USER"));
-    json += R"(, "datasource_password": )" + json_string(env("EWF_TEST_DB_PASSWORD"));
-    json += "}}";
-    ewf::test::write_file_atomically(std::string(ewf::configuration_file_location()), json);
-}
 
 // One request's worth of database work; returns the first column of the SELECT's one row.
 std::string cycle(const std::string& select) {
@@ -133,7 +99,8 @@ int main(int argc, char** argv) {
             stderr);
         return 2;
     }
-    write_configuration();
+    // The "test" environment: its schema is the one the stack lays out.
+    ewf::bench::write_configuration("test", EWF_BINARY_DIR "/logs/bench/application.log");
     try {
         const std::size_t backends = distinct_backends(pooling_check_cycles);
         benchmark::AddCustomContext("backends_in_" + std::to_string(pooling_check_cycles) + "_cycles",

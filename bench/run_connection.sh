@@ -10,6 +10,7 @@ source "$(dirname "$0")/../scripts/lib/common.sh"
 source "$EWF_ROOT/scripts/lib/postgres.sh"
 source "$EWF_ROOT/scripts/lib/odbc.sh"
 source "$EWF_ROOT/scripts/lib/test_stack.sh"
+source "$EWF_ROOT/bench/lib.sh"
 
 SECONDS_PER_RUN=${BENCH_SECONDS:-5}
 BUILD=${EWF_BENCH_BUILD:-$EWF_ROOT/build-bench}
@@ -18,25 +19,8 @@ BIN=$BUILD/bench/bench_connection
 SCHEMA=test
 CHECK_CYCLES=20
 
-# Only root can install; anyone can build when the packages are there.
-if [ "$(id -u)" = 0 ]; then install_packages; fi
-build_target "$BUILD" bench_connection -DCMAKE_BUILD_TYPE=Release -DEWF_BUILD_BENCHMARKS=ON -DEWF_BUILD_TESTS=OFF
-
-WORK=$(mktemp -d /var/tmp/ewf-bench.XXXXXX)
-chmod 755 "$WORK"
-OWN_STACK=""
-cleanup() {
-  if [ -n "$OWN_STACK" ]; then pg_stop "$OWN_STACK/pg"; fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-if [ -z "${EWF_TEST_DSN:-}" ]; then
-  [ "$(id -u)" = 0 ] || die "no test stack (EWF_TEST_DSN) and not root: cannot start PostgreSQL"
-  OWN_STACK=$WORK/stack
-  log "starting a throwaway PostgreSQL cluster"
-  test_stack_start "$OWN_STACK"
-fi
+bench_build "$BUILD" bench_connection
+bench_work_and_stack bench
 
 # Pooling is the driver manager's, read from odbcinst.ini: one copy says Yes, one says No.
 # The data sources stay where they are (ODBCINI), only ODBCSYSINI changes between the runs.

@@ -13,7 +13,7 @@
 
 namespace ewf {
 
-class CHARGE_UNIT_DB_SERVICE : public MEASURE_UNIT_DB_SERVICE<CHARGE_UNIT> {
+class CHARGE_UNIT_DB_SERVICE : public MEASURE_UNIT_DB_SERVICE {
   public:
     // Precondition "valid_db_connection"; postcondition "db_connection_setted".
     static std::unique_ptr<CHARGE_UNIT_DB_SERVICE> make(DB_CONNECTION& connection) {
@@ -30,8 +30,15 @@ class CHARGE_UNIT_DB_SERVICE : public MEASURE_UNIT_DB_SERVICE<CHARGE_UNIT> {
         ensure(execute_loads_specific_fields_ == v, "execute_loads_specific_fields = v");
     }
 
+    // Row callback of every load: in the field-subset mode one charge reading from the listed
+    // columns of the row (none while the service holds an error), else the generic reading.
+    void execute() override;
+    // Preconditions "execute_loads_specific_fields", "not specific_fields_to_load.is_empty",
+    // "not has_error", "not is_multirow_resultset".
+    void impl_execute_load_specific_fields();
+
   protected:
-    CHARGE_UNIT_DB_SERVICE() = default;
+    CHARGE_UNIT_DB_SERVICE() : MEASURE_UNIT_DB_SERVICE(CHARGE_UNIT::descriptor()) {}
     friend std::unique_ptr<CHARGE_UNIT_DB_SERVICE> make_dedicated_db_service<CHARGE_UNIT_DB_SERVICE>(
         DB_CONNECTION&);
 

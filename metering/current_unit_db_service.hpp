@@ -9,7 +9,7 @@
 
 namespace ewf {
 
-class CURRENT_UNIT_DB_SERVICE : public MEASURE_UNIT_DB_SERVICE<CURRENT_UNIT> {
+class CURRENT_UNIT_DB_SERVICE : public MEASURE_UNIT_DB_SERVICE {
   public:
     // Precondition "valid_db_connection"; postcondition "db_connection_setted".
     static std::unique_ptr<CURRENT_UNIT_DB_SERVICE> make(DB_CONNECTION& connection) {
@@ -19,7 +19,7 @@ class CURRENT_UNIT_DB_SERVICE : public MEASURE_UNIT_DB_SERVICE<CURRENT_UNIT> {
     std::string_view service_class_name() const override { return "CURRENT_UNIT_DB_SERVICE"; }
 
   protected:
-    CURRENT_UNIT_DB_SERVICE() = default;
+    CURRENT_UNIT_DB_SERVICE() : MEASURE_UNIT_DB_SERVICE(CURRENT_UNIT::descriptor()) {}
     friend std::unique_ptr<CURRENT_UNIT_DB_SERVICE> make_dedicated_db_service<CURRENT_UNIT_DB_SERVICE>(
         DB_CONNECTION&);
 };

@@ -17,12 +17,23 @@ namespace ewf {
 
 template <typename G>
 void MEASURE_UNIT<G>::default_create() {
+    default_create_columns();
+    RELATED_PK_DB_ENTITY::default_create();
+}
+
+template <typename G>
+void MEASURE_UNIT<G>::default_create_for_columns() {
+    default_create_columns();
+    RELATED_PK_DB_ENTITY::default_create_without_relationships();
+}
+
+template <typename G>
+void MEASURE_UNIT<G>::default_create_columns() {
     this->y_dimension_value_ = G();
     name_.reset();
     is_valid_ = true;
     this->default_create_chartable();
     default_create_exportable();
-    RELATED_PK_DB_ENTITY::default_create();
 }
 
 template <typename G>

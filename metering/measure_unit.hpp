@@ -43,6 +43,9 @@ class MEASURE_UNIT : public RELATED_PK_DB_ENTITY,
     using value_converter = std::function<CSV_READING_VALUE<G>(const std::string&)>;
 
     void default_create() override;
+    // The creation of a reading read from a few columns of a result row: the same reading, its
+    // relationships declared only when something asks for them.
+    void default_create_for_columns();
     FIELDS_MAPPING fields_mapping() const override;
 
     const std::string& name() const;
@@ -90,6 +93,7 @@ class MEASURE_UNIT : public RELATED_PK_DB_ENTITY,
     void add_exported_fields() override;
 
   private:
+    void default_create_columns();
     void refuse(std::string warning);
 
     std::shared_ptr<const std::string> name_;
@@ -97,6 +101,14 @@ class MEASURE_UNIT : public RELATED_PK_DB_ENTITY,
     RELATIONSHIP_FIELD<MANY_TO_ONE> measuring_point_;
     RELATIONSHIP_FIELD<IDENTIFIABLE_MANY_TO_ONE> an_index_;
 };
+
+// A new reading of the given kind for a few columns of a result row.
+template <typename Reading>
+std::shared_ptr<Reading> make_entity_for_columns() {
+    auto reading = std::make_shared<Reading>();
+    reading->default_create_for_columns();
+    return reading;
+}
 
 // A new reading of the given kind at `a_date_time`.
 template <typename Reading>

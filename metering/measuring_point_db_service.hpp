@@ -1,7 +1,8 @@
 #pragma once
 // The database service of measuring points, with the reading state of a meter file import:
 // the kept header row, the timestamp format and the row counters. A service runs at most
-// one import (it lives for one request, and a request calls one feature).
+// one import (it lives for one request, and a request calls one feature). Its callable
+// features also answer the chart series of the points' readings.
 //
 // Its features import the four kinds of meter file into a measuring point's readings: the
 // file is read whole and checked first, every row becomes readings in memory, and the new
@@ -16,9 +17,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/date_offset.hpp"
 #include "metering/measuring_point.hpp"
 #include "persistence/services/dedicated_db_service.hpp"
 #include "platform/csv/csv_reader.hpp"
+#include "platform/time/date_time.hpp"
 
 namespace ewf {
 
@@ -28,6 +31,9 @@ class ENUMERATE_DB_SERVICE;
 
 class MEASURING_POINT_DB_SERVICE : public DB_SERVICE {
   public:
+    static constexpr std::string_view items_monthly_energy_feature = "items_monthly_energy";
+    static constexpr std::string_view items_from_date_time_interval_feature = "items_from_date_time_interval";
+    static constexpr std::string_view items_from_date_time_average_feature = "items_from_date_time_average";
     static constexpr std::string_view import_from_abb_csv_feature = "import_from_abb_csv";
     static constexpr std::string_view import_from_zem_csv_abb_feature = "import_from_zem_csv_abb";
     static constexpr std::string_view import_from_zem_csv_legrand_14668_feature =
@@ -90,6 +96,26 @@ class MEASURING_POINT_DB_SERVICE : public DB_SERVICE {
     // when it has none or no such measuring point exists.
     std::shared_ptr<ENTITY_LIST> max_charge_for_id(REST_REQUEST& a_rest_request);
 
+    // Chart series: one measuring point per key asked for, made from its key alone and carrying
+    // the series in its list of the readings' kind.
+    // "items_monthly_energy" (date, keys, time-zone entries): the day energies of the month.
+    std::shared_ptr<ENTITY_LIST> items_monthly_energy_for_chart(REST_REQUEST& a_rest_request);
+    // "items_from_date_time_interval" (start, end, key, time-zone entries, reading type, reading
+    // type, reading type): the readings of that kind, of every index.
+    std::shared_ptr<ENTITY_LIST> items_from_date_time_interval_request(REST_REQUEST& a_rest_request);
+    // "items_from_date_time_average" (start, end, minutes, key, time-zone entries, unused,
+    // reading type): the readings of that kind of the index "Neutral".
+    std::shared_ptr<ENTITY_LIST> items_from_date_time_averages(REST_REQUEST& a_rest_request);
+    // The readings of the kind `a_measure_unit_type` of each point between the two instants,
+    // each moved by plus the offset of its stored day.
+    std::shared_ptr<ENTITY_LIST> items_from_date_time_interval(const DATE_TIME& a_start_date_time,
+                                                               const DATE_TIME& an_end_date_time,
+                                                               const std::vector<std::int64_t>& some_keys,
+                                                               const std::string& a_measure_unit_type,
+                                                               const std::vector<DATE_OFFSET>& some_offsets,
+                                                               const CONSTRAINT_REF& an_extra_constraint,
+                                                               bool with_related_entities);
+
   protected:
     MEASURING_POINT_DB_SERVICE() : DB_SERVICE(MEASURING_POINT::descriptor()) {}
     friend std::unique_ptr<MEASURING_POINT_DB_SERVICE> make_dedicated_db_service<MEASURING_POINT_DB_SERVICE>(
@@ -98,6 +124,8 @@ class MEASURING_POINT_DB_SERVICE : public DB_SERVICE {
     void set_callable_features() override;
 
   private:
+    // Records the error of a series that found no proper service, then fails the check `tag`.
+    [[noreturn]] void fail_request(const std::string& message, std::string_view tag);
     void add_feature(std::string_view name,
                      std::shared_ptr<ENTITY_LIST> (MEASURING_POINT_DB_SERVICE::*routine)(REST_REQUEST&));
     std::shared_ptr<ENTITY_LIST> import_kind(REST_REQUEST& a_rest_request, const IMPORT_KIND& kind);

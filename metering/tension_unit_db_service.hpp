@@ -9,7 +9,7 @@
 
 namespace ewf {
 
-class TENSION_UNIT_DB_SERVICE : public MEASURE_UNIT_DB_SERVICE<TENSION_UNIT> {
+class TENSION_UNIT_DB_SERVICE : public MEASURE_UNIT_DB_SERVICE {
   public:
     // Precondition "valid_db_connection"; postcondition "db_connection_setted".
     static std::unique_ptr<TENSION_UNIT_DB_SERVICE> make(DB_CONNECTION& connection) {
@@ -19,7 +19,7 @@ class TENSION_UNIT_DB_SERVICE : public MEASURE_UNIT_DB_SERVICE<TENSION_UNIT> {
     std::string_view service_class_name() const override { return "TENSION_UNIT_DB_SERVICE"; }
 
   protected:
-    TENSION_UNIT_DB_SERVICE() = default;
+    TENSION_UNIT_DB_SERVICE() : MEASURE_UNIT_DB_SERVICE(TENSION_UNIT::descriptor()) {}
     friend std::unique_ptr<TENSION_UNIT_DB_SERVICE> make_dedicated_db_service<TENSION_UNIT_DB_SERVICE>(
         DB_CONNECTION&);
 };

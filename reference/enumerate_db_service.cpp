@@ -41,22 +41,17 @@ std::unique_ptr<ENUMERATE_DB_SERVICE> ENUMERATE_DB_SERVICE::make(DB_CONNECTION& 
     return service;
 }
 
-void ENUMERATE_DB_SERVICE::add_feature(
-    std::string_view name, std::shared_ptr<ENTITY_LIST> (ENUMERATE_DB_SERVICE::*routine)(REST_REQUEST&)) {
-    add_callable_feature(std::string(name), [this, routine](REST_REQUEST& request) -> FEATURE_RESULT {
-        return (this->*routine)(request);
-    });
-}
-
 void ENUMERATE_DB_SERVICE::set_callable_features() {
     DB_SERVICE::set_callable_features();
-    add_feature(items_from_category_name_feature, &ENUMERATE_DB_SERVICE::items_from_category_name);
-    add_feature(items_root_categories_feature, &ENUMERATE_DB_SERVICE::items_root_categories);
-    add_feature(items_branches_only_feature, &ENUMERATE_DB_SERVICE::items_branches_only);
-    add_feature(items_leaves_only_feature, &ENUMERATE_DB_SERVICE::items_leaves_only);
-    add_feature(items_sub_categories_tree_from_id_feature,
-                &ENUMERATE_DB_SERVICE::items_sub_categories_tree_from_id);
-    add_feature(items_sub_items_from_id_feature, &ENUMERATE_DB_SERVICE::items_sub_items_from_id);
+    add_callable_feature(items_from_category_name_feature, this,
+                         &ENUMERATE_DB_SERVICE::items_from_category_name);
+    add_callable_feature(items_root_categories_feature, this, &ENUMERATE_DB_SERVICE::items_root_categories);
+    add_callable_feature(items_branches_only_feature, this, &ENUMERATE_DB_SERVICE::items_branches_only);
+    add_callable_feature(items_leaves_only_feature, this, &ENUMERATE_DB_SERVICE::items_leaves_only);
+    add_callable_feature(items_sub_categories_tree_from_id_feature, this,
+                         &ENUMERATE_DB_SERVICE::items_sub_categories_tree_from_id);
+    add_callable_feature(items_sub_items_from_id_feature, this,
+                         &ENUMERATE_DB_SERVICE::items_sub_items_from_id);
     ensure(!callable_features().empty(), "callable_features_created");
 }
 

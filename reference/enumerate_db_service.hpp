@@ -68,8 +68,6 @@ class ENUMERATE_DB_SERVICE : public DB_SERVICE {
     void set_callable_features() override;
 
   private:
-    void add_feature(std::string_view name,
-                     std::shared_ptr<ENTITY_LIST> (ENUMERATE_DB_SERVICE::*routine)(REST_REQUEST&));
     std::shared_ptr<ENTITY_LIST> loaded(const std::string& sql);
     // The key argument of the features that take one, after their preconditions.
     std::int32_t key_argument(REST_REQUEST& a_rest_request, std::string_view feature_name,

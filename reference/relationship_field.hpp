@@ -29,10 +29,11 @@ class RELATIONSHIP_FIELD {
         return std::move(owned_);
     }
 
-    // Forgets the relationship before the entity's list is made anew.
+    // Forgets a registered relationship before the entity's list is made anew. One made but
+    // not registered yet (asked for before an entity declared its relationships late) is kept,
+    // and is the one the registration takes.
     void reset() {
-        owned_.reset();
-        field_ = nullptr;
+        if (owned_ == nullptr) field_ = nullptr;
     }
 
   private:

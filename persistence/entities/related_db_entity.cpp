@@ -31,16 +31,32 @@ const IDENTIFIABLE* identifiable(const RELATIONSHIP& relationship) {
 }  // namespace
 
 void RELATED_DB_ENTITY::default_create() {
-    relationships_.clear();
-    DB_ENTITY::default_create();
-    set_relationships();
+    default_create_without_relationships();
+    declare_relationships();
     ensure(!has_error(), "not has_error");
     ensure(!exists_in_db(), "not exists_in_db");
     check_related_invariants();
 }
 
+void RELATED_DB_ENTITY::default_create_without_relationships() {
+    relationships_.clear();
+    relationships_declared_ = false;
+    DB_ENTITY::default_create();
+}
+
+void RELATED_DB_ENTITY::declare_relationships() {
+    relationships_declared_ = true;
+    set_relationships();
+}
+
+const std::vector<RELATIONSHIP_REF>& RELATED_DB_ENTITY::relationships() const {
+    // The entity itself is never const: only its declarations are made late.
+    if (!relationships_declared_) const_cast<RELATED_DB_ENTITY&>(*this).declare_relationships();
+    return relationships_;
+}
+
 void RELATED_DB_ENTITY::check_related_invariants() const {
-    invariant(!relationships_.empty(), "related_entity_has_at_least_one_relationship");
+    invariant(!relationships().empty(), "related_entity_has_at_least_one_relationship");
     invariant(to_json_relationships_level_index_ <= to_json_relationships_level_max + 1,
               "to_json_relationships_level_index <= to_json_relationships_level_max + 1");
 }
@@ -54,7 +70,7 @@ void RELATED_DB_ENTITY::set_to_json_relationships_level_index(int value) {
 
 RELATIONSHIP* RELATED_DB_ENTITY::relationship_where_secondary_is_type(std::string_view type_name) const {
     require(!type_name.empty(), "not a_type_s.is_empty");
-    for (const RELATIONSHIP_REF& relationship : relationships_) {
+    for (const RELATIONSHIP_REF& relationship : relationships()) {
         if (same_ignoring_case(secondary_name(*relationship), type_name)) return relationship.get();
     }
     return nullptr;
@@ -64,7 +80,7 @@ RELATIONSHIP* RELATED_DB_ENTITY::relationship_where_secondary_is_type_identifiab
     std::string_view type_name, std::string_view identifier) const {
     require(!type_name.empty(), "not a_type_s.is_empty");
     require(!identifier.empty(), "not an_identifier.is_empty");
-    for (const RELATIONSHIP_REF& relationship : relationships_) {
+    for (const RELATIONSHIP_REF& relationship : relationships()) {
         std::string name = secondary_name(*relationship);
         logger().write_debug("relationship_where_secondary_is_type_identifiable:" + name +
                              "=>a_type_s:" + std::string(type_name));
@@ -79,7 +95,7 @@ RELATIONSHIP* RELATED_DB_ENTITY::relationship_where_secondary_is_type_identifiab
 RELATIONSHIP* RELATED_DB_ENTITY::relationship_where_secondary_is_identifiable(
     std::string_view identifier) const {
     require(!identifier.empty(), "not an_identifier.is_empty");
-    for (const RELATIONSHIP_REF& relationship : relationships_) {
+    for (const RELATIONSHIP_REF& relationship : relationships()) {
         const IDENTIFIABLE* role = identifiable(*relationship);
         if (role != nullptr && role->identifier() == identifier) return relationship.get();
     }
@@ -88,7 +104,7 @@ RELATIONSHIP* RELATED_DB_ENTITY::relationship_where_secondary_is_identifiable(
 
 void RELATED_DB_ENTITY::set_relationship_loadable_from_resultset_list(
     const std::vector<RELATIONSHIP_REF>& list) {
-    for (const RELATIONSHIP_REF& own : relationships_) {
+    for (const RELATIONSHIP_REF& own : relationships()) {
         for (const RELATIONSHIP_REF& given : list) {
             if (own->is_types_equal(*given))
                 own->set_loadable_from_resultset(given->loadable_from_resultset());
@@ -97,7 +113,7 @@ void RELATED_DB_ENTITY::set_relationship_loadable_from_resultset_list(
 }
 
 void RELATED_DB_ENTITY::set_relationship_loadable_from_resultset(const RELATED_DB_ENTITY& other) {
-    set_relationship_loadable_from_resultset_list(other.relationships_);
+    set_relationship_loadable_from_resultset_list(other.relationships());
 }
 
 void RELATED_DB_ENTITY::nest(DB_ENTITY& related) const {
@@ -128,7 +144,7 @@ JSON_VALUE RELATED_DB_ENTITY::to_json() {
     JSON_VALUE object = DB_ENTITY::to_json();
     // Related entities are written one level deep: not by an entity written inside another.
     if (to_json_relationships_level_index_ != 1) {
-        for (const RELATIONSHIP_REF& relationship : relationships_) {
+        for (const RELATIONSHIP_REF& relationship : relationships()) {
             if (auto to_many = dynamic_cast<ONE_TO_MANY*>(relationship.get())) {
                 JSON_VALUE array = JSON_VALUE::array();
                 for (const ENTITY_REF& related : to_many->secondaries()) {
@@ -220,7 +236,7 @@ void RELATED_DB_ENTITY::set_relationships_from_db_service(const RESULT_ROW_SOURC
     require(source.last_column_names() != nullptr && source.current_row() != nullptr,
             "attached a_db_service.last_column_names and then attached a_db_service");
     const RESULT_ROW* row = source.current_row();
-    for (const RELATIONSHIP_REF& relationship : relationships_) {
+    for (const RELATIONSHIP_REF& relationship : relationships()) {
         ENTITY_REF prototype = relationship->secondary_prototype();
         auto exportable = dynamic_cast<const API_EXPORTABLE_ENTITY*>(prototype.get());
         if (exportable == nullptr) {

@@ -18,7 +18,8 @@ class RELATED_DB_ENTITY : public virtual DB_ENTITY {
 
     void default_create() override;
 
-    const std::vector<RELATIONSHIP_REF>& relationships() const { return relationships_; }
+    // The declared relationships; an entity made without them declares them now.
+    const std::vector<RELATIONSHIP_REF>& relationships() const;
     void add_relationship(RELATIONSHIP_REF relationship) {
         relationships_.push_back(std::move(relationship));
     }
@@ -32,7 +33,7 @@ class RELATED_DB_ENTITY : public virtual DB_ENTITY {
     // The first relationship of the given kind (conformance), or none.
     template <typename Kind>
     Kind* relationship_from_type_conformance() const {
-        for (const RELATIONSHIP_REF& relationship : relationships_) {
+        for (const RELATIONSHIP_REF& relationship : relationships()) {
             if (auto found = dynamic_cast<Kind*>(relationship.get())) return found;
         }
         return nullptr;
@@ -59,6 +60,10 @@ class RELATED_DB_ENTITY : public virtual DB_ENTITY {
     // Declares the type's relationships, in the order JSON and row reading follow.
     virtual void set_relationships() = 0;
 
+    // The creation without the declarations, for entities made in bulk from a few columns of
+    // result rows: they are declared when something first asks for the relationships.
+    void default_create_without_relationships();
+
     // A relationship of this entity's type to `secondary`, before its creation procedure.
     template <typename Kind>
     std::unique_ptr<Kind> new_relationship(const ENTITY_TYPE& secondary) const {
@@ -80,7 +85,10 @@ class RELATED_DB_ENTITY : public virtual DB_ENTITY {
                                                    RELATIONSHIP& relationship, const std::string& column,
                                                    const std::string& field, bool last);
 
+    void declare_relationships();
+
     std::vector<RELATIONSHIP_REF> relationships_;
+    bool relationships_declared_ = false;
     ENTITY_REF to_add_dbe_;
     int to_json_relationships_level_index_ = 0;
 };

@@ -26,6 +26,13 @@ void RELATED_PK_DB_ENTITY::default_create() {
     check_not_both_valid();
 }
 
+void RELATED_PK_DB_ENTITY::default_create_without_relationships() {
+    RELATED_DB_ENTITY::default_create_without_relationships();
+    ensure(!has_error(), "not has_error");
+    ensure(!exists_in_db(), "not exists_in_db");
+    check_not_both_valid();
+}
+
 void RELATED_PK_DB_ENTITY::set_from_json(std::string_view json_text) {
     DB_ENTITY::set_from_json(json_text);
     DB_ENTITY::set_from_json(json_text);

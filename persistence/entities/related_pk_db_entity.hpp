@@ -29,6 +29,11 @@ class RELATED_PK_DB_ENTITY : public virtual PK_DB_ENTITY, public RELATED_DB_ENTI
     bool valid_for_update() const override { return PK_DB_ENTITY::valid_for_update(); }
     bool valid_for_delete() const override { return PK_DB_ENTITY::valid_for_delete(); }
 
+  protected:
+    // The creation without the relationship declarations (made on first use), for entities
+    // made in bulk from a few columns of result rows.
+    void default_create_without_relationships();
+
   private:
     std::shared_ptr<SQL_QUERY> secondaries_query(const RELATIONSHIP& relationship,
                                                  const ENTITY_REF& secondary_prototype) const;

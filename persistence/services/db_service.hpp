@@ -104,6 +104,11 @@ class DB_SERVICE : public DB_SERVICE_OPERATIONS,
     void update_item_s_relationships();
     virtual void create_secondary_association_if_any();
 
+    // The registered service of the reading type named `a_name` ("charge_unit", "tension_unit"
+    // or "current_unit"), when it is that type's own service class; any other name fails the
+    // check "not_happening". Precondition "valid_param". Defined with the reading services.
+    DB_SERVICE& service_from_entity_name(const std::string& a_name) const;
+
     // Callable features.
     void call_associated_feature(REST_REQUEST& request);
     // Records the outcome of an import (its error, its warnings) as an event titled `title`,

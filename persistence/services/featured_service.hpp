@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "persistence/services/feature_result.hpp"
 
@@ -24,6 +25,14 @@ class FEATURED_SERVICE {
     // An entry under a name already present is ignored.
     void add_callable_feature(std::string name, feature function) {
         callable_features_.emplace(std::move(name), std::move(function));
+    }
+    // An entry that calls `routine` on `service` (the heir adding it).
+    template <typename Service, typename Result>
+    void add_callable_feature(std::string_view name, Service* service,
+                              Result (Service::*routine)(REST_REQUEST&)) {
+        add_callable_feature(std::string(name), [service, routine](REST_REQUEST& request) -> FEATURE_RESULT {
+            return (service->*routine)(request);
+        });
     }
 
   private:

@@ -98,10 +98,12 @@ READ read_timestamp(SQLHSTMT statement, SQLUSMALLINT column) {
 }
 
 // Text comes in pieces: each call fills the buffer (sizes and indicators count bytes, and the
-// driver keeps room for a terminator) and says 01004 while more is left.
-READ read_text(SQLHSTMT statement, SQLUSMALLINT column, ODBC_STATUS& status) {
+// driver keeps room for a terminator) and says 01004 while more is left. The buffer is the
+// selection's, reused for every text of every row; most texts fit in one piece.
+READ read_text(SQLHSTMT statement, SQLUSMALLINT column, ODBC_STATUS& status, std::u16string& buffer) {
     constexpr std::size_t piece_units = 4096;
-    std::vector<SQLWCHAR> buffer(piece_units + 1);
+    if (buffer.size() < piece_units + 1) buffer.resize(piece_units + 1);
+    static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
     const auto buffer_bytes = static_cast<SQLLEN>(buffer.size() * sizeof(SQLWCHAR));
     std::u16string units;
     bool first = true;
@@ -111,7 +113,6 @@ READ read_text(SQLHSTMT statement, SQLUSMALLINT column, ODBC_STATUS& status) {
             SQLGetData(statement, column, SQL_C_WCHAR, buffer.data(), buffer_bytes, &indicator);
         if (rc == SQL_NO_DATA && !first) break;
         if (!SQL_SUCCEEDED(rc)) return std::nullopt;
-        first = false;
         if (indicator == SQL_NULL_DATA) return std::optional<ODBC_VALUE>();
         bool more = false;
         if (rc == SQL_SUCCESS_WITH_INFO) {
@@ -123,7 +124,11 @@ READ read_text(SQLHSTMT statement, SQLUSMALLINT column, ODBC_STATUS& status) {
         if (indicator != SQL_NO_TOTAL && indicator >= 0) {
             written = std::min(written, static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR));
         }
-        units.append(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(written));
+        const std::u16string_view piece(buffer.data(), written);
+        if (first && !more) return std::optional<ODBC_VALUE>(ODBC_TEXT{ODBC_UTF16::to_utf8(piece)});
+        first = false;
+        // A surrogate pair may straddle two pieces: the pieces are joined before converting.
+        units.append(piece);
         if (!more) break;
     }
     return std::optional<ODBC_VALUE>(ODBC_TEXT{ODBC_UTF16::to_utf8(units)});
@@ -270,7 +275,7 @@ bool ODBC_SELECTION::fetch() {
                 value = read_timestamp(statement, column);
                 break;
             case column_kind::text:
-                value = read_text(statement, column, status_);
+                value = read_text(statement, column, status_, text_buffer_);
                 break;
         }
         if (!value) {

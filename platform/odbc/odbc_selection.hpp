@@ -2,6 +2,7 @@
 // A query on a session and the walk over its rows.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -75,6 +76,8 @@ class ODBC_SELECTION {
     bool fetched_ = false;
     bool trace_ = false;
     ODBC_ROW row_;
+    // The pieces of text columns are read into this, made once.
+    std::u16string text_buffer_;
 };
 
 }  // namespace ewf

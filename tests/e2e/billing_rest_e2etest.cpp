@@ -73,14 +73,7 @@ std::string rate_from_key() {
            today() + R"(","validity_end_date":")" + today() + R"("})";
 }
 
-// The violation a 500 page shows, escaped as HTML.
-std::string violated(const std::string& kind, std::string tag) {
-    for (std::size_t at = tag.find_first_of("<>"); at != std::string::npos;
-         at = tag.find_first_of("<>", at)) {
-        tag.replace(at, 1, tag[at] == '<' ? "&lt;" : "&gt;");
-    }
-    return kind + " violated: " + tag;
-}
+using test::violated;
 
 class BillingRestTest : public test::SERVICE_TABLES_TEST {
   protected:

@@ -40,6 +40,14 @@ DB_CONNECTION& test_connection() {
 }
 }  // namespace
 
+std::string violated(const std::string& kind, std::string tag) {
+    for (std::size_t at = tag.find_first_of("<>"); at != std::string::npos;
+         at = tag.find_first_of("<>", at)) {
+        tag.replace(at, 1, tag[at] == '<' ? "&lt;" : "&gt;");
+    }
+    return kind + " violated: " + tag;
+}
+
 SERVICE_TABLES_TEST::SERVICE_TABLES_TEST(std::vector<std::string> tables, std::string seed_rows,
                                          std::string extra_settings)
     : tables_(std::move(tables)),

@@ -12,6 +12,10 @@
 
 namespace ewf::test {
 
+// What the 500 page of a violated contract shows, escaped as HTML: `kind` ("Precondition",
+// "Postcondition", "Check instruction"), " violated: " and the tag.
+std::string violated(const std::string& kind, std::string tag);
+
 class SERVICE_TABLES_TEST : public ::testing::Test {
   protected:
     // `extra_settings`: more members of the service's settings object (",\"key\": value" ...).
