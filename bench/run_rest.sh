@@ -87,11 +87,7 @@ if [ -z "${EWF_TEST_DSN:-}" ]; then
   [ "$(id -u)" = 0 ] || die "no test stack (EWF_TEST_DSN) and not root: cannot start PostgreSQL"
   OWN_STACK=$WORK/stack
   log "starting a throwaway PostgreSQL cluster"
-  pg_init "$OWN_STACK/pg"
-  PG_PORT=""
-  on_low_port PG_PORT pg_start "$OWN_STACK/pg" || die "PostgreSQL did not start"
-  DB_PASSWORD=$(random_secret)
-  pg_ensure_database "$OWN_STACK/pg" "$PG_PORT" ewf_test ewf "$DB_PASSWORD"
+  pg_start_with_database "$OWN_STACK/pg" ewf_test ewf
   odbc_write "$OWN_STACK/odbc" EWF_TEST "$PG_PORT" ewf_test
   odbc_env "$OWN_STACK/odbc"
   export EWF_TEST_DSN=EWF_TEST EWF_TEST_DB_USER=ewf EWF_TEST_DB_PASSWORD=$DB_PASSWORD

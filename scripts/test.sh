@@ -40,6 +40,10 @@ for dir in build-test build-asan; do
   ctest --test-dir "$EWF_ROOT/$dir" --no-tests=error --output-on-failure -j "$(nproc)" || status=1
 done
 
+# The Debian deployment installed into a scratch root, serving the README's walkthrough.
+log "testing the deployment"
+bash "$EWF_ROOT/scripts/test_deploy.sh" || status=1
+
 # Each reader's fuzz target for a short while: one that no longer builds or fails at once is caught.
 log "fuzzing each target briefly"
 FUZZ_JOBS=2 bash "$EWF_ROOT/tests/fuzz/run.sh" 30 || status=1

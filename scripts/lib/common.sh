@@ -7,21 +7,25 @@ PG_BIN=/usr/lib/postgresql/15/bin
 log() { printf '==> %s\n' "$*" >&2; }
 die() { printf 'error: %s\n' "$*" >&2; exit 1; }
 
-# Debian packages for building, serving and testing.
+# Debian packages: what building and serving need (deploy/install.sh installs only these), and
+# all that the run and test commands need.
+EWF_BUILD_PACKAGES=(build-essential cmake pkg-config libfcgi-dev unixodbc-dev)
+EWF_SERVE_PACKAGES=(libfcgi-bin spawn-fcgi unixodbc odbc-postgresql logrotate jq curl)
 EWF_PACKAGES=(
-  build-essential cmake pkg-config clang-format
-  libfcgi-dev libfcgi-bin spawn-fcgi
-  unixodbc unixodbc-dev odbc-postgresql
+  "${EWF_BUILD_PACKAGES[@]}" "${EWF_SERVE_PACKAGES[@]}"
+  clang-format
   postgresql-15 postgresql-client-15
-  nginx-light curl
+  nginx-light
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   wrk hyperfine time
   clang-14 libclang-rt-14-dev
 )
 
+# install_packages [PACKAGE...]: those not installed yet (default: EWF_PACKAGES).
 install_packages() {
-  local missing=()
-  for p in "${EWF_PACKAGES[@]}"; do
+  local missing=() wanted=("$@")
+  ((${#wanted[@]})) || wanted=("${EWF_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   if ((${#missing[@]})); then

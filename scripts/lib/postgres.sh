@@ -45,6 +45,18 @@ SQL
   fi
 }
 
+# pg_start_with_database DIR DATABASE ROLE: a cluster in DIR started on a free low port, with
+# DATABASE owned by ROLE and a new random password for ROLE; the port is left in PG_PORT, the
+# password in DB_PASSWORD.
+pg_start_with_database() {
+  local dir=$1 db=$2 role=$3
+  pg_init "$dir"
+  PG_PORT=""
+  on_low_port PG_PORT pg_start "$dir" || die "PostgreSQL did not start (see $dir/postgres.log)"
+  DB_PASSWORD=$(random_secret)
+  pg_ensure_database "$dir" "$PG_PORT" "$db" "$role" "$DB_PASSWORD"
+}
+
 # pg_load_schema DIR PORT DATABASE ROLE SCHEMA [DATA_FILE...]: drop and re-create SCHEMA.
 pg_load_schema() {
   local dir=$1 port=$2 db=$3 role=$4 schema=$5; shift 5
