@@ -246,7 +246,9 @@ TEST_F(ReadingServicesTest, ReadingServicesAreFoundByTheirTypesName) {
     for (const auto& n : names) {
         SCOPED_TRACE(n.name);
         EXPECT_EQ(MEASURE_UNIT_DB_SERVICE::valid_measure_unit_db_service(n.name), n.valid);
-        if (!n.valid) EXPECT_EQ(violated_tag([&] { any.service_from_entity_name(n.name); }), n.tag);
+        if (!n.valid) {
+            EXPECT_EQ(violated_tag([&] { any.service_from_entity_name(n.name); }), n.tag);
+        }
     }
 }
 

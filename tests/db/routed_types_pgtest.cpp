@@ -127,8 +127,8 @@ TEST_P(RoutedTypesTest, ARowIsStoredLoadedUpdatedAndDeleted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ServiceTypes, RoutedTypesTest, ::testing::ValuesIn(service_entity_types()),
-                         [](const ::testing::TestParamInfo<ROUTED_ENTITY_TYPE>& info) {
-                             return std::string(info.param.type->class_name());
+                         [](const ::testing::TestParamInfo<ROUTED_ENTITY_TYPE>& param_info) {
+                             return std::string(param_info.param.type->class_name());
                          });
 
 }  // namespace
