@@ -58,21 +58,6 @@ std::string read_all(int fd) {
     return data;
 }
 
-std::string request_records(const std::map<std::string, std::string>& parameters, const std::string& body) {
-    std::string request;
-    const char begin[16] = {1, begin_request, 0, 1, 0, 8, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
-    request.append(begin, sizeof begin);
-    std::string pairs;
-    for (const auto& [name, value] : parameters) {
-        append_length(pairs, name.size());
-        append_length(pairs, value.size());
-        pairs += name + value;
-    }
-    append_stream(request, params, pairs);
-    append_stream(request, stdin_, body);
-    return request;
-}
-
 // The STDOUT content of the answer's records, up to END_REQUEST.
 std::string stdout_content(const std::string& records) {
     std::string output;
@@ -97,7 +82,7 @@ std::string exchange(int fd, const sockaddr* address, socklen_t length, const st
         ::close(fd);
         throw std::runtime_error("cannot connect to " + where);
     }
-    send_all(fd, request_records(parameters, body));
+    send_all(fd, fastcgi_request_records(parameters, body));
     const std::string records = read_all(fd);
     ::close(fd);
     return stdout_content(records);
@@ -129,6 +114,22 @@ HTTP_ANSWER parse_cgi_answer(const std::string& output) {
     return answer;
 }
 }  // namespace
+
+std::string fastcgi_request_records(const std::map<std::string, std::string>& parameters,
+                                    const std::string& body, bool keep) {
+    std::string request;
+    const char begin[16] = {1, begin_request, 0, 1, 0, 8, 0, 0, 0, 1, static_cast<char>(keep), 0, 0, 0, 0, 0};
+    request.append(begin, sizeof begin);
+    std::string pairs;
+    for (const auto& [name, value] : parameters) {
+        append_length(pairs, name.size());
+        append_length(pairs, value.size());
+        pairs += name + value;
+    }
+    append_stream(request, params, pairs);
+    append_stream(request, stdin_, body);
+    return request;
+}
 
 HTTP_ANSWER fastcgi_request(const std::filesystem::path& socket,
                             const std::map<std::string, std::string>& parameters, const std::string& body) {

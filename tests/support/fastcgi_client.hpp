@@ -22,4 +22,9 @@ std::string fastcgi_output(const std::string& socket_path,
                            const std::map<std::string, std::string>& parameters,
                            const std::string& body = "");
 
+// The records of one request (request id 1) as a web server sends them; `keep`: the process is
+// asked to keep the connection open after its answer.
+std::string fastcgi_request_records(const std::map<std::string, std::string>& parameters,
+                                    const std::string& body = "", bool keep = false);
+
 }  // namespace ewf::test

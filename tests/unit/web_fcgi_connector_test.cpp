@@ -32,47 +32,8 @@ namespace fs = std::filesystem;
 using ewf::WSF_REQUEST;
 using ewf::WSF_RESPONSE;
 
-// ---- a minimal FastCGI client, enough to send one request and collect the answer ----------------
-
-enum : std::uint8_t { begin_request = 1, end_request = 3, params = 4, stdin_record = 5, stdout_record = 6 };
-
-std::string record(std::uint8_t type, const std::string& content) {
-    std::string r;
-    r += '\x01';
-    r += static_cast<char>(type);
-    r += '\x00';
-    r += '\x01';  // request id 1
-    r += static_cast<char>((content.size() >> 8) & 0xFF);
-    r += static_cast<char>(content.size() & 0xFF);
-    r += '\x00';  // no padding
-    r += '\x00';
-    return r + content;
-}
-
-std::string length_prefix(std::size_t length) {
-    if (length < 128) return std::string(1, static_cast<char>(length));
-    std::string bytes(4, '\0');
-    bytes[0] = static_cast<char>(((length >> 24) & 0x7F) | 0x80);
-    bytes[1] = static_cast<char>((length >> 16) & 0xFF);
-    bytes[2] = static_cast<char>((length >> 8) & 0xFF);
-    bytes[3] = static_cast<char>(length & 0xFF);
-    return bytes;
-}
-
-// `keep`: the server asks the application to keep the connection open after the answer.
-std::string request_bytes(const std::vector<std::pair<std::string, std::string>>& parameters,
-                          const std::string& body, bool keep = false) {
-    std::string pairs;
-    for (const auto& [name, value] : parameters)
-        pairs += length_prefix(name.size()) + length_prefix(value.size()) + name + value;
-    std::string bytes = record(begin_request, std::string("\x00\x01", 2) + (keep ? '\x01' : '\x00') +
-                                                  std::string("\x00\x00\x00\x00\x00", 5));
-    bytes += record(params, pairs) + record(params, "");
-    // A record holds at most 65535 bytes.
-    for (std::size_t at = 0; at < body.size(); at += 32768)
-        bytes += record(stdin_record, body.substr(at, 32768));
-    return bytes + record(stdin_record, "");
-}
+// Record types of the answers a kept connection reads up to END_REQUEST.
+enum : std::uint8_t { end_request = 3, stdout_record = 6 };
 
 // A connection to the application, as a web server makes it.
 class FCGI_CLIENT {
@@ -124,10 +85,6 @@ class FCGI_CLIENT {
     int fd_;
 };
 
-std::string send_request(const std::string& socket_path, const std::string& bytes) {
-    return FCGI_CLIENT(socket_path).answer(bytes);
-}
-
 // Echoes what the connector built from the FastCGI request; fails on demand.
 class ECHO_EXECUTION : public ewf::WSF_EXECUTION {
   public:
@@ -175,7 +132,7 @@ class WebFcgiConnectorTest : public ::testing::Test {
     }
 
     static std::string get(const std::string& path, bool keep) {
-        return request_bytes({{"REQUEST_METHOD", "GET"}, {"PATH_INFO", path}}, "", keep);
+        return ewf::test::fastcgi_request_records({{"REQUEST_METHOD", "GET"}, {"PATH_INFO", path}}, "", keep);
     }
     static std::string echoed(const std::string& path) {
         return "Status: 200 OK\r\nContent-Type: text/plain\r\n\r\nGET " + path + " - 0 ";
@@ -201,19 +158,13 @@ class WebFcgiConnectorTest : public ::testing::Test {
 TEST_F(WebFcgiConnectorTest, ServesRequestsOneAfterAnotherUntilAcceptFails) {
     const std::string body = "{\"name\":\"Zähler\"}" + std::string(70000, ' ');  // several records
     const std::string token(300, 't');                                           // long length form
-    std::string answered, rescued;
-    try {
-        answered = send_request(socket_path_, request_bytes({{"REQUEST_METHOD", "POST"},
-                                                             {"PATH_INFO", "/meter/5"},
-                                                             {"CONTENT_LENGTH", std::to_string(body.size())},
-                                                             {"HTTP_X_TOKEN", token},
-                                                             {"EMPTY", ""}},
-                                                            body));
-        rescued = send_request(socket_path_,
-                               request_bytes({{"REQUEST_METHOD", "GET"}, {"PATH_INFO", "/fail"}}, ""));
-    } catch (const std::exception& failure) {
-        ADD_FAILURE() << failure.what();
-    }
+    const std::string answered = send({{"REQUEST_METHOD", "POST"},
+                                       {"PATH_INFO", "/meter/5"},
+                                       {"CONTENT_LENGTH", std::to_string(body.size())},
+                                       {"HTTP_X_TOKEN", token},
+                                       {"EMPTY", ""}},
+                                      body);
+    const std::string rescued = send({{"REQUEST_METHOD", "GET"}, {"PATH_INFO", "/fail"}}, "");
     stop();
 
     EXPECT_EQ(answered, "Status: 200 OK\r\nContent-Type: text/plain\r\n\r\nPOST /meter/5 " + token + " " +
@@ -234,7 +185,7 @@ TEST_F(WebFcgiConnectorTest, AKeptConnectionThatIsIdleNeverKeepsAnotherOneWaitin
         EXPECT_EQ(other.answer(get("/second", true)), echoed("/second"));
         EXPECT_EQ(kept.answer(get("/third", true)), echoed("/third"));
         EXPECT_EQ(other.answer(get("/fourth", true)), echoed("/fourth"));
-        EXPECT_EQ(send_request(socket_path_, get("/fifth", false)), echoed("/fifth"));
+        EXPECT_EQ(send({{"REQUEST_METHOD", "GET"}, {"PATH_INFO", "/fifth"}}, ""), echoed("/fifth"));
         EXPECT_EQ(kept.answer(get("/sixth", true)), echoed("/sixth"));
     } catch (const std::exception& failure) {
         ADD_FAILURE() << failure.what();
