@@ -1,9 +1,8 @@
 #include "base/zem_util.hpp"
 
-#include <charconv>
-
 #include "base/date_offset.hpp"
 #include "platform/core/contract.hpp"
+#include "platform/core/whole_number.hpp"
 #include "platform/text/regex_matcher.hpp"
 #include "platform/time/date_time.hpp"
 
@@ -45,11 +44,7 @@ std::string ZEM_UTIL::iterable_to_string(const std::vector<std::string>& items) 
 }
 
 std::optional<std::int32_t> ZEM_UTIL::integer_32_from_text(std::string_view text) {
-    std::int32_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
+    return whole_number<std::int32_t>(text);
 }
 
 bool ZEM_UTIL::match_regex(std::string_view text, std::string_view pattern) {

@@ -1,23 +1,15 @@
 #include "metering/csv_reading_value.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "persistence/values/real_text.hpp"
+#include "platform/core/whole_number.hpp"
 
 namespace ewf {
 
 namespace {
-
-std::optional<std::int64_t> integer_64_from_text(std::string_view text) {
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
-}
 
 // A finite real that a 32-bit real holds.
 std::optional<float> real_32_from_text(std::string_view text) {
@@ -45,7 +37,7 @@ CSV_READING_VALUE<Value> real_32_reading(const std::string& text) {
 }  // namespace
 
 CSV_READING_VALUE<WATT> csv_watt_value(const std::string& text) {
-    std::optional<std::int64_t> watts = integer_64_from_text(text);
+    std::optional<std::int64_t> watts = whole_number<std::int64_t>(text);
     if (!watts) {
         std::optional<double> read = real_from_text(text);
         if (read) watts = truncated_watts(*read);

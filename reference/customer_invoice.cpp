@@ -1,11 +1,11 @@
 #include "reference/customer_invoice.hpp"
 
-#include <charconv>
 #include <optional>
 
 #include "base/app_configuration.hpp"
 #include "persistence/values/real_text.hpp"
 #include "platform/core/contract.hpp"
+#include "platform/core/whole_number.hpp"
 #include "platform/time/date_time.hpp"
 #include "reference/branch.hpp"
 #include "reference/electricity_rate.hpp"
@@ -198,11 +198,9 @@ bool CUSTOMER_INVOICE::is_fixed_uf_branch() const {
         logger().write_error("Key s-teluvia-branch-pk not found into json file");
         return false;
     }
-    std::int64_t key = 0;
-    const char* end = text->data() + text->size();
-    auto [ptr, ec] = std::from_chars(text->data(), end, key);
-    require(!text->empty() && ec == std::errc() && ptr == end, "is_integer_64");
-    return key == branch_pk();
+    const std::optional<std::int64_t> key = whole_number<std::int64_t>(*text);
+    require(key.has_value(), "is_integer_64");
+    return *key == branch_pk();
 }
 
 UF_REF CUSTOMER_INVOICE::uf() const {

@@ -1,5 +1,4 @@
 // The method routines of a resource handler: one service operation, one answer.
-#include <charconv>
 #include <optional>
 
 #include "base/zem_util.hpp"
@@ -7,6 +6,7 @@
 #include "persistence/relationships/many_to_one.hpp"
 #include "persistence/relationships/one_to_many.hpp"
 #include "platform/core/contract.hpp"
+#include "platform/core/whole_number.hpp"
 #include "platform/json/json_parser.hpp"
 #include "platform/web/wsf_request.hpp"
 #include "platform/web/wsf_response.hpp"
@@ -153,11 +153,7 @@ namespace {
 std::optional<std::int64_t> body_key(const JSON_VALUE& id) {
     if (id.is_integer_64()) return id.integer_64();
     if (!id.is_string()) return std::nullopt;
-    const std::string& text = id.decoded();
-    std::int64_t key = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), key);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return key;
+    return whole_number<std::int64_t>(id.decoded());
 }
 
 // A PUT body must name the entity of the path by its "id".

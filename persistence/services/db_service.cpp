@@ -1,7 +1,5 @@
 #include "persistence/services/db_service.hpp"
 
-#include <charconv>
-
 #include "base/app_configuration.hpp"
 #include "persistence/entities/field_value_text.hpp"
 #include "persistence/entities/pk_db_entity.hpp"
@@ -10,6 +8,7 @@
 #include "persistence/values/zem_type_converter.hpp"
 #include "platform/core/contract.hpp"
 #include "platform/core/type_descriptor.hpp"
+#include "platform/core/whole_number.hpp"
 
 namespace ewf {
 
@@ -241,10 +240,9 @@ void DB_SERVICE::load_last_from_primary_key() {
 std::vector<std::int64_t> DB_SERVICE::ids_list_from_string(std::string& text) {
     require(!text.empty(), "valid_param");
     auto to_key = [](std::string_view part) {
-        std::int64_t value = 0;
-        auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-        require(!part.empty() && ec == std::errc() && ptr == part.data() + part.size(), "is_integer_64");
-        return value;
+        const std::optional<std::int64_t> value = whole_number<std::int64_t>(part);
+        require(value.has_value(), "is_integer_64");
+        return *value;
     };
     std::vector<std::int64_t> keys;
     if (text.front() != '[') {

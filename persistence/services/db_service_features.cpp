@@ -1,11 +1,11 @@
 // The named features of a service: "selected", and keeping a feature's result. Calling a
 // feature reads a REST request: that operation is defined with the request (rest/).
-#include <charconv>
 
 #include "base/app_configuration.hpp"
 #include "persistence/services/db_service.hpp"
 #include "platform/core/contract.hpp"
 #include "platform/core/type_descriptor.hpp"
+#include "platform/core/whole_number.hpp"
 
 namespace ewf {
 
@@ -14,10 +14,9 @@ ENTITY_REF DB_SERVICE::selected(REST_REQUEST&) {
     std::optional<std::string> setting =
         APP_CONFIGURATION::app_instance().selected_entity_primary_key(entity_type().class_name_lowercase());
     if (!setting) return nullptr;
-    std::int64_t key = 0;
-    const char* end = setting->data() + setting->size();
-    auto [ptr, ec] = std::from_chars(setting->data(), end, key);
-    require(!setting->empty() && ec == std::errc() && ptr == end, "is_integer_64");
+    const std::optional<std::int64_t> found = whole_number<std::int64_t>(*setting);
+    require(found.has_value(), "is_integer_64");
+    const std::int64_t key = *found;
     if (key == -1) {
         load_last_from_primary_key();
     } else {

@@ -1,6 +1,5 @@
 #include "persistence/values/zem_type_converter.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -10,6 +9,7 @@
 #include "base/json_util.hpp"
 #include "persistence/values/real_text.hpp"
 #include "platform/core/contract.hpp"
+#include "platform/core/whole_number.hpp"
 
 namespace ewf {
 
@@ -19,22 +19,11 @@ namespace {
 // fails its reading's precondition.
 template <typename Number>
 Number number_from_text(const std::string& text, const char* tag) {
-    Number value{};
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    const std::optional<Number> value = whole_number<Number>(text);
     bool finite = true;
-    if constexpr (std::is_floating_point_v<Number>) finite = std::isfinite(value);
-    require(!text.empty() && ec == std::errc() && ptr == end && finite, tag);
-    return value;
-}
-
-template <typename Number>
-std::optional<Number> maybe_number(const std::string& text) {
-    Number value{};
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
+    if constexpr (std::is_floating_point_v<Number>) finite = value && std::isfinite(*value);
+    require(value.has_value() && finite, tag);
+    return *value;
 }
 
 const JSON_VALUE* json_of_kind(const FIELD_VALUE& value, bool (JSON_VALUE::*is_kind)() const) {
@@ -142,7 +131,7 @@ std::string ZEM_TYPE_CONVERTER::force_as_string(const FIELD_VALUE& value) const 
 DATE_TIME ZEM_TYPE_CONVERTER::force_as_date_time(const FIELD_VALUE& value) const {
     // Epoch seconds are counted in 64 bits, so dates after 2038 are not wrapped.
     if (auto json = json_string(value)) {
-        if (auto seconds = maybe_number<std::int64_t>(json->decoded()))
+        if (auto seconds = whole_number<std::int64_t>(json->decoded()))
             return DATE_TIME::from_epoch_seconds(*seconds);
         return JSON_UTIL::api_date_time_format().parse_date_time(json->decoded());
     }

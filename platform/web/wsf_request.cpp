@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/core/whole_number.hpp"
 #include "platform/web/ascii_text.hpp"
 #include "platform/web/percent_decode.hpp"
 
@@ -13,11 +14,8 @@ namespace {
 std::chrono::system_clock::time_point request_time_of(const WSF_REQUEST::parameter_map& parameters) {
     const auto found = parameters.find("REQUEST_TIME");
     if (found != parameters.end()) {
-        const std::string& text = found->second;
-        std::int64_t seconds = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-        if (error == std::errc() && end == text.data() + text.size() && !text.empty()) {
-            return std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
+        if (const std::optional<std::int64_t> seconds = whole_number<std::int64_t>(found->second)) {
+            return std::chrono::system_clock::time_point(std::chrono::seconds(*seconds));
         }
     }
     return std::chrono::system_clock::now();
@@ -85,11 +83,7 @@ std::optional<std::string> WSF_REQUEST::query_parameter(std::string_view name) c
 }
 
 std::size_t WSF_REQUEST::content_length() const {
-    const std::string text = parameter_or_empty("CONTENT_LENGTH");
-    std::size_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return 0;
-    return value;
+    return whole_number<std::size_t>(parameter_or_empty("CONTENT_LENGTH")).value_or(0);
 }
 
 std::string WSF_REQUEST::content_type() const {
