@@ -21,9 +21,7 @@ void CHARGE_TEMPLATE_DB_SERVICE::set_callable_features() {
                              import_from_csv(request);
                              return {};
                          });
-    add_callable_feature(
-        std::string(max_charge_for_id_feature),
-        [this](REST_REQUEST& request) -> FEATURE_RESULT { return max_charge_for_id(request); });
+    add_callable_feature(max_charge_for_id_feature, this, &CHARGE_TEMPLATE_DB_SERVICE::max_charge_for_id);
     ensure(!callable_features().empty(), "callable_features_created");
 }
 

@@ -6,28 +6,23 @@
 
 namespace ewf {
 
-void MEASURING_POINT_DB_SERVICE::add_feature(
-    std::string_view name,
-    std::shared_ptr<ENTITY_LIST> (MEASURING_POINT_DB_SERVICE::*routine)(REST_REQUEST&)) {
-    add_callable_feature(std::string(name), [this, routine](REST_REQUEST& request) -> FEATURE_RESULT {
-        return (this->*routine)(request);
-    });
-}
-
 void MEASURING_POINT_DB_SERVICE::set_callable_features() {
     DB_SERVICE::set_callable_features();
-    add_feature(items_monthly_energy_feature, &MEASURING_POINT_DB_SERVICE::items_monthly_energy_for_chart);
-    add_feature(import_from_abb_csv_feature, &MEASURING_POINT_DB_SERVICE::import_from_abb_platform_csv);
-    add_feature(import_from_zem_csv_abb_feature, &MEASURING_POINT_DB_SERVICE::import_from_zem_abb_csv);
-    add_feature(import_from_zem_csv_legrand_14668_feature,
-                &MEASURING_POINT_DB_SERVICE::import_from_zem_legrand_14668_csv);
-    add_feature(import_from_zem_csv_schneider_pm5500_csv_feature,
-                &MEASURING_POINT_DB_SERVICE::import_from_zem_schneider_pm5500_csv);
-    add_feature(items_from_date_time_interval_feature,
-                &MEASURING_POINT_DB_SERVICE::items_from_date_time_interval_request);
-    add_feature(items_from_date_time_average_feature,
-                &MEASURING_POINT_DB_SERVICE::items_from_date_time_averages);
-    add_feature(max_charge_for_id_feature, &MEASURING_POINT_DB_SERVICE::max_charge_for_id);
+    add_callable_feature(items_monthly_energy_feature, this,
+                         &MEASURING_POINT_DB_SERVICE::items_monthly_energy_for_chart);
+    add_callable_feature(import_from_abb_csv_feature, this,
+                         &MEASURING_POINT_DB_SERVICE::import_from_abb_platform_csv);
+    add_callable_feature(import_from_zem_csv_abb_feature, this,
+                         &MEASURING_POINT_DB_SERVICE::import_from_zem_abb_csv);
+    add_callable_feature(import_from_zem_csv_legrand_14668_feature, this,
+                         &MEASURING_POINT_DB_SERVICE::import_from_zem_legrand_14668_csv);
+    add_callable_feature(import_from_zem_csv_schneider_pm5500_csv_feature, this,
+                         &MEASURING_POINT_DB_SERVICE::import_from_zem_schneider_pm5500_csv);
+    add_callable_feature(items_from_date_time_interval_feature, this,
+                         &MEASURING_POINT_DB_SERVICE::items_from_date_time_interval_request);
+    add_callable_feature(items_from_date_time_average_feature, this,
+                         &MEASURING_POINT_DB_SERVICE::items_from_date_time_averages);
+    add_callable_feature(max_charge_for_id_feature, this, &MEASURING_POINT_DB_SERVICE::max_charge_for_id);
     ensure(!callable_features().empty(), "callable_features_created");
 }
 

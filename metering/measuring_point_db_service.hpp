@@ -126,8 +126,6 @@ class MEASURING_POINT_DB_SERVICE : public DB_SERVICE {
   private:
     // Records the error of a series that found no proper service, then fails the check `tag`.
     [[noreturn]] void fail_request(const std::string& message, std::string_view tag);
-    void add_feature(std::string_view name,
-                     std::shared_ptr<ENTITY_LIST> (MEASURING_POINT_DB_SERVICE::*routine)(REST_REQUEST&));
     std::shared_ptr<ENTITY_LIST> import_kind(REST_REQUEST& a_rest_request, const IMPORT_KIND& kind);
     void read_rows(const std::string& text, std::int64_t key, const std::string& label,
                    csv_row_step row_step);

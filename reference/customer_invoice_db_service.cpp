@@ -15,10 +15,9 @@ namespace ewf {
 
 namespace {
 const std::string key_column(PK_DB_ENTITY::primary_key_field_name);
-constexpr std::string_view equal_operator = " = ";
 
 std::shared_ptr<FIELD_CONSTRAINT> key_equals(const std::string& table, std::int64_t key) {
-    return FIELD_CONSTRAINT::make(table, key_column, equal_operator, FIELD_VALUE(key));
+    return FIELD_CONSTRAINT::make(table, key_column, CONSTRAINT::equal_operator, FIELD_VALUE(key));
 }
 
 // The registered service of exactly that entity type.
@@ -39,18 +38,9 @@ std::shared_ptr<Entity> first_loaded(const DB_SERVICE& service) {
 }
 }  // namespace
 
-std::unique_ptr<CUSTOMER_INVOICE_DB_SERVICE> CUSTOMER_INVOICE_DB_SERVICE::make(DB_CONNECTION& connection) {
-    require(connection.is_connected(), "valid_db_connection");
-    std::unique_ptr<CUSTOMER_INVOICE_DB_SERVICE> service(new CUSTOMER_INVOICE_DB_SERVICE());
-    service->make_on(connection);
-    ensure(&service->db_connection() == &connection && connection.is_connected(), "db_connection_setted");
-    return service;
-}
-
 void CUSTOMER_INVOICE_DB_SERVICE::set_callable_features() {
     DB_SERVICE::set_callable_features();
-    add_callable_feature(std::string(pdf_data_feature),
-                         [this](REST_REQUEST& request) { return pdf_data(request); });
+    add_callable_feature(pdf_data_feature, this, &CUSTOMER_INVOICE_DB_SERVICE::pdf_data);
     ensure(!callable_features().empty(), "callable_features_created");
 }
 
@@ -164,8 +154,8 @@ CUSTOMER_INVOICE_REF CUSTOMER_INVOICE_DB_SERVICE::first_invoice_of_month(const D
     request->add_relationship_loadable_from_resultset(prototype.branch_relationship());
     request->constraints().push_back(DATE_CONSTRAINT::make_from_interval(
         prototype.table_name(), DATE_TIME(first_day), DATE_TIME(last_day), "a_date"));
-    request->constraints().push_back(
-        FIELD_CONSTRAINT::make(std::nullopt, "branch_id", equal_operator, FIELD_VALUE(a_branch_pk)));
+    request->constraints().push_back(FIELD_CONSTRAINT::make(
+        std::nullopt, "branch_id", CONSTRAINT::equal_operator, FIELD_VALUE(a_branch_pk)));
     load_with_relationships(*request);
     // No order is asked for: the first row the database returns stands for the month.
     return first_loaded<CUSTOMER_INVOICE>(*this);

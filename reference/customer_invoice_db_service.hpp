@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "persistence/services/db_service.hpp"
+#include "persistence/services/dedicated_db_service.hpp"
 #include "platform/json/json_value.hpp"
 #include "reference/company.hpp"
 #include "reference/customer_invoice.hpp"
@@ -20,7 +21,9 @@ class CUSTOMER_INVOICE_DB_SERVICE : public DB_SERVICE {
     static constexpr int months_of_history = 12;
 
     // Precondition "valid_db_connection"; postcondition "db_connection_setted".
-    static std::unique_ptr<CUSTOMER_INVOICE_DB_SERVICE> make(DB_CONNECTION& connection);
+    static std::unique_ptr<CUSTOMER_INVOICE_DB_SERVICE> make(DB_CONNECTION& connection) {
+        return make_dedicated_db_service<CUSTOMER_INVOICE_DB_SERVICE>(connection);
+    }
 
     std::string_view service_class_name() const override { return "CUSTOMER_INVOICE_DB_SERVICE"; }
     // Not a generic class: logs are named by the plain class name.
@@ -36,6 +39,8 @@ class CUSTOMER_INVOICE_DB_SERVICE : public DB_SERVICE {
 
   protected:
     CUSTOMER_INVOICE_DB_SERVICE() : DB_SERVICE(CUSTOMER_INVOICE::descriptor()) {}
+    friend std::unique_ptr<CUSTOMER_INVOICE_DB_SERVICE>
+    make_dedicated_db_service<CUSTOMER_INVOICE_DB_SERVICE>(DB_CONNECTION&);
 
     void set_callable_features() override;
 
