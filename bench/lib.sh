@@ -25,3 +25,12 @@ bench_work_and_stack() {
     test_stack_start "$OWN_STACK"
   fi
 }
+
+# json_number FILE BENCHMARK FIELD: FIELD of BENCHMARK (its exact name, or a name it begins
+# with, then "/") in a Google Benchmark JSON output.
+json_number() {
+  awk -v name="\"$2" -v field="\"$3\":" '
+    $1 == "\"name\":" { here = ($2 == name "\"," || index($2, name "/") == 1) }
+    here && $1 == field { gsub(/,/, "", $2); print $2; exit }
+  ' "$1"
+}

@@ -70,13 +70,6 @@ server_sessions() {
   pg_client psql -X -At -c "SELECT sessions FROM pg_stat_database WHERE datname = current_database()"
 }
 
-# json_number FILE BENCHMARK FIELD
-json_number() {
-  awk -v name="\"$2" -v field="\"$3\":" '
-    $1 == "\"name\":" { here = ($2 == name "\"," || index($2, name "/") == 1) }
-    here && $1 == field { gsub(/,/, "", $2); print $2; exit }
-  ' "$1"
-}
 json_context() {
   sed -n "s/^ *\"$2\": \"\\(.*\\)\",\\{0,1\\}$/\\1/p" "$1" | head -n 1
 }

@@ -6,13 +6,13 @@
 #   EWF_BENCH_BUILD build directory (default build-bench, Release)
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib/common.sh"
+source "$EWF_ROOT/bench/lib.sh"
 
 SECONDS_PER_RUN=${BENCH_SECONDS:-0.5}
 BUILD=${EWF_BENCH_BUILD:-$EWF_ROOT/build-bench}
 TARGET=1.5
 
-if [ "$(id -u)" = 0 ]; then install_packages; fi
-build_target "$BUILD" bench_csv_reader -DCMAKE_BUILD_TYPE=Release -DEWF_BUILD_BENCHMARKS=ON -DEWF_BUILD_TESTS=OFF
+bench_build "$BUILD" bench_csv_reader
 
 OUT=$(mktemp /var/tmp/ewf-bench-csv.XXXXXX)
 trap 'rm -f "$OUT" "$OUT.log"' EXIT

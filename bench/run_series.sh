@@ -57,15 +57,8 @@ if ! (cd "$WORK" && EWF_BENCH_SELECT_FILE=$WORK/series.sql "$BIN" --benchmark_re
   tail -n 20 "$WORK/series.log" >&2
   die "the benchmark failed"
 fi
-# json_aggregate NAME FIELD: FIELD of the benchmark's aggregate NAME ("median").
-json_aggregate() {
-  awk -v name="\"BM_monthly_energy_series/real_time_$1\"," -v field="\"$2\":" '
-    $1 == "\"name\":" { here = ($2 == name) }
-    here && $1 == field { gsub(/,/, "", $2); print $2; exit }
-  ' "$WORK/series.json"
-}
-SERVICE_MS=$(json_aggregate median real_time)
-ANSWER_BYTES=$(json_aggregate median answer_bytes)
+SERVICE_MS=$(json_number "$WORK/series.json" BM_monthly_energy_series/real_time_median real_time)
+ANSWER_BYTES=$(json_number "$WORK/series.json" BM_monthly_energy_series/real_time_median answer_bytes)
 read -r SERVICE_PEAK SERVICE_BEFORE < <(sed -n 's/^bench_series: peak RSS \([0-9]*\) kB, \([0-9]*\) kB before.*/\1 \2/p' "$WORK/series.log")
 [ -n "$SERVICE_MS" ] && [ -n "${SERVICE_PEAK:-}" ] || { cat "$WORK/series.log" >&2; die "no figures in the benchmark's output"; }
 

@@ -17,7 +17,8 @@ EWF_PACKAGES=(
   postgresql-15 postgresql-client-15
   nginx-light
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  wrk hyperfine time
+  wrk hyperfine time strace
+  systemd
   clang-14 libclang-rt-14-dev
 )
 
