@@ -70,11 +70,10 @@ std::string ZEM_HANDLER::items_as_json_string(const ENTITY_LIST& list) const {
         if (i + 1 < list.size()) result += list_separator;
     }
     result += "]";
-    ZEM_LOGGER log = logger();
-    if (log.takes(log_priority::debug)) {
-        log.write_debug("items_as_json_string-> itemsCount:" + std::to_string(db_service_->items().size()) +
-                        " result:" + result);
-    }
+    logger().write_debug([&] {
+        return "items_as_json_string-> itemsCount:" + std::to_string(db_service_->items().size()) +
+               " result:" + result;
+    });
     return result;
 }
 

@@ -15,7 +15,6 @@ class MANY_TO : public virtual RELATIONSHIP {
 
     void default_create() override {
         RELATIONSHIP::default_create();
-        has_first_primary_ = false;
         first_primary_ = nullptr;
         other_primaries_.clear();
     }
@@ -25,7 +24,6 @@ class MANY_TO : public virtual RELATIONSHIP {
   private:
     // The declaring entity alone, almost always: held without a list of its own.
     DB_ENTITY* first_primary_ = nullptr;
-    bool has_first_primary_ = false;
     LAZY_LIST<DB_ENTITY*> other_primaries_;
 };
 

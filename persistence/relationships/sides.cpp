@@ -16,15 +16,14 @@ void ONE_TO::make(DB_ENTITY* primary, bool secondary_required) {
 
 std::vector<DB_ENTITY*> MANY_TO::primaries() const {
     std::vector<DB_ENTITY*> all;
-    if (has_first_primary_) all.push_back(first_primary_);
+    if (first_primary_ != nullptr) all.push_back(first_primary_);
     all.insert(all.end(), other_primaries_.items().begin(), other_primaries_.items().end());
     return all;
 }
 
 void MANY_TO::extend(DB_ENTITY* primary) {
-    if (!has_first_primary_) {
+    if (first_primary_ == nullptr) {
         first_primary_ = primary;
-        has_first_primary_ = true;
     } else {
         other_primaries_.items().push_back(primary);
     }

@@ -248,7 +248,8 @@ void DB_SERVICE::create_secondary_association_if_any() {
     for (const RELATIONSHIP_REF& relationship : related->relationships()) {
         if (has_error()) break;
         if (auto many_to_one_join = dynamic_cast<const MANY_TO_ONE_JOIN*>(relationship.get())) {
-            for (std::size_t i = 0; i < many_to_one_join->primaries().size(); ++i) {
+            const std::size_t primaries = many_to_one_join->primaries().size();
+            for (std::size_t i = 0; i < primaries; ++i) {
                 auto secondary = keyed(many_to_one_join->secondary().get());
                 if (secondary == nullptr) continue;
                 check(last_inserted_id_ > 0, "last_inserted_id > 0");

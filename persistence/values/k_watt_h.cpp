@@ -28,10 +28,13 @@ std::string K_WATT_H::out() const {
 void K_WATT_H::log_day_energy(double mean_watts, const DATE_TIME& first_date_time) const {
     // Month and day unpadded, as in the bounds of a date range.
     static const DATE_TIME_FORMAT date_time_format(SQL_UTIL::sql_timestamp_format);
-    logger().write_information("make_from_charge_units_average-> l_total_sum:" +
-                               real_text_17g(mean_watts * 24 / 1000));
-    logger().write_information("make_from_charge_units_average-> date:" +
-                               date_time_format.format(first_date_time) + " result value:" + out());
+    logger().write_information([&] {
+        return "make_from_charge_units_average-> l_total_sum:" + real_text_17g(mean_watts * 24 / 1000);
+    });
+    logger().write_information([&] {
+        return "make_from_charge_units_average-> date:" + date_time_format.format(first_date_time) +
+               " result value:" + out();
+    });
 }
 
 }  // namespace ewf

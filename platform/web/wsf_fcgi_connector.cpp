@@ -57,7 +57,8 @@ void WSF_FCGI_CONNECTOR::run(const WSF_SERVICE_LOOP::execution_factory& factory,
     while (FCGX_Request* fcgi_request = connections.next()) {
         WSF_REQUEST::parameter_map parameters = parameters_of(fcgi_request->envp);
         std::optional<std::string> body = body_within_bound(parameters, fcgi_request->in);
-        WSF_REQUEST request(std::move(parameters), body.value_or(std::string()));
+        // Moved, not copied: a body may be megabytes; `body` still tells below whether it was refused.
+        WSF_REQUEST request(std::move(parameters), std::move(body).value_or(std::string()));
         WSF_FCGI_OUTPUT output(fcgi_request->out);
         WSF_RESPONSE response(output);
         if (body) {
