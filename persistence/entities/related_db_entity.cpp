@@ -12,6 +12,7 @@
 #include "persistence/relationships/one_to_one.hpp"
 #include "persistence/values/zem_type_converter.hpp"
 #include "platform/core/contract.hpp"
+#include "platform/json/json_parser.hpp"
 #include "platform/json/json_writer.hpp"
 
 namespace ewf {
@@ -122,12 +123,6 @@ void RELATED_DB_ENTITY::nest(DB_ENTITY& related) const {
     }
 }
 
-void RELATED_DB_ENTITY::write_related(JSON_VALUE& object, const std::string& name, DB_ENTITY& related) const {
-    nest(related);
-    require(object.member(name) == nullptr, "key_not_present");
-    object.put(name, related.to_json());
-}
-
 std::optional<std::string> RELATED_DB_ENTITY::to_one_member_name(RELATIONSHIP& relationship) {
     auto to_one = dynamic_cast<TO_ONE*>(&relationship);
     bool known = dynamic_cast<ONE_TO_ONE*>(&relationship) != nullptr ||
@@ -139,35 +134,10 @@ std::optional<std::string> RELATED_DB_ENTITY::to_one_member_name(RELATIONSHIP& r
 }
 
 JSON_VALUE RELATED_DB_ENTITY::to_json() {
-    check_related_invariants();
-    const int old_level = to_json_relationships_level_index_;
-    JSON_VALUE object = DB_ENTITY::to_json();
-    // Related entities are written one level deep: not by an entity written inside another.
-    if (to_json_relationships_level_index_ != 1) {
-        for (const RELATIONSHIP_REF& relationship : relationships()) {
-            if (auto to_many = dynamic_cast<ONE_TO_MANY*>(relationship.get())) {
-                JSON_VALUE array = JSON_VALUE::array();
-                for (const ENTITY_REF& related : to_many->secondaries()) {
-                    nest(*related);
-                    array.push_back(related->to_json());
-                }
-                if (!array.items().empty()) {
-                    std::string name = relationship->secondary_type().class_name_lowercase();
-                    require(object.member(name) == nullptr, "key_not_present");
-                    object.put(name, std::move(array));
-                }
-                continue;
-            }
-            if (std::optional<std::string> name = to_one_member_name(*relationship)) {
-                write_related(object, *name, *dynamic_cast<TO_ONE&>(*relationship).secondary());
-            }
-        }
-    }
-    to_json_relationships_level_index_ += 1;
-    ensure(to_json_relationships_level_index_ == old_level + 1,
-           "to_json_relationships_level_index = old to_json_relationships_level_index + 1");
-    check_related_invariants();
-    return object;
+    // One walk over the relationships, the text writer's: the object is read back from its text.
+    std::string text;
+    write_json(text);
+    return JSON_PARSER::parse(text).take_root();
 }
 
 void RELATED_DB_ENTITY::write_json(std::string& out) {

@@ -75,7 +75,6 @@ class RELATED_DB_ENTITY : public virtual DB_ENTITY {
     void check_related_invariants() const;
 
   private:
-    void write_related(JSON_VALUE& object, const std::string& name, DB_ENTITY& related) const;
     // The name under which a to-one relationship writes its related entity, or none when it has
     // none; fails "untreated_relationship" for a kind that is neither to-many nor to-one.
     static std::optional<std::string> to_one_member_name(RELATIONSHIP& relationship);
