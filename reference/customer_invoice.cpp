@@ -191,7 +191,8 @@ bool CUSTOMER_INVOICE::is_san_teluvia() const {
 }
 
 // The test without its precondition, as the precondition of `uf` evaluates it: a missing
-// setting is logged and answers false.
+// setting is logged and answers false. There the conversion's precondition is skipped too, so a
+// setting that is no integer answers false as well; the body's own test then fails under it.
 bool CUSTOMER_INVOICE::is_fixed_uf_branch() const {
     const std::optional<std::string> text = setting(fixed_uf_branch_key);
     if (!text) {
@@ -200,7 +201,7 @@ bool CUSTOMER_INVOICE::is_fixed_uf_branch() const {
     }
     const std::optional<std::int64_t> key = whole_number<std::int64_t>(*text);
     require(key.has_value(), "is_integer_64");
-    return *key == branch_pk();
+    return key.has_value() && *key == branch_pk();
 }
 
 UF_REF CUSTOMER_INVOICE::uf() const {
