@@ -134,8 +134,8 @@ class MEASURING_POINT_DB_SERVICE : public DB_SERVICE {
     void import_three_phase_row(const csv_row& row, const std::string& label);
     // A data row of a meter kind that has the header's shape; else its warning, and false.
     bool row_fits_header(const csv_row& row);
-    // The row's readings are added only when every one of them is valid; otherwise the row is
-    // skipped and the reasons become the import's warnings.
+    // The row's valid readings are added; an invalid one is left out and its reasons become the
+    // import's warnings.
     template <typename... Readings>
     void add_row_readings(const std::shared_ptr<Readings>&... readings);
     // The platform export's reading of a row from its date and charge cells, or none (with a warning).

@@ -231,16 +231,15 @@ bool MEASURING_POINT_DB_SERVICE::row_fits_header(const csv_row& row) {
 
 template <typename... Readings>
 void MEASURING_POINT_DB_SERVICE::add_row_readings(const std::shared_ptr<Readings>&... readings) {
-    if ((readings->is_valid() && ...)) {
-        MEASURING_POINT& measuring_point = *imported_point();
-        (impl_extend_measure_unit(readings, readings_of<Readings>(measuring_point)), ...);
-        return;
-    }
-    // The reasons were logged by the readings; readings of one row share a reason at most once.
-    auto report = [this](const std::vector<std::string>& reasons) {
-        for (const std::string& reason : reasons) add_warning_once(reason);
+    MEASURING_POINT& measuring_point = *imported_point();
+    // Each reading stands alone: an invalid one is left out and the reasons it logged go to the
+    // report, which readings of one row (a bad timestamp) share at most once.
+    auto add = [this](const auto& reading, RELATIONSHIP& list) {
+        impl_extend_measure_unit(reading, list);
+        if (reading->is_valid()) return;
+        for (const std::string& reason : reading->warnings()) add_warning_once(reason);
     };
-    (report(readings->warnings()), ...);
+    (add(readings, readings_of<Readings>(measuring_point)), ...);
 }
 
 void MEASURING_POINT_DB_SERVICE::impl_for_each_csv_line_import_from_zem_abb_csv(const csv_row& row,
@@ -307,10 +306,11 @@ void MEASURING_POINT_DB_SERVICE::import_three_phase_row(const csv_row& row, cons
 // ---- Platform export
 
 void MEASURING_POINT_DB_SERVICE::impl_for_each_csv_line_import_from_abb_platform_csv(
-    const csv_row& row, std::int64_t, const std::string& label) {
+    const csv_row& row, std::int64_t key, const std::string& label) {
     require(item() != nullptr, "item /= Void");
     const std::int32_t line = csv_line_index_;
     if (line >= csv_start_line_index_) {
+        // A data row without a reading has written its warning.
         std::shared_ptr<CHARGE_UNIT> reading = platform_reading(row, line);
         if (reading != nullptr) {
             reading->measuring_point_relationship().set_secondary(imported_point());
@@ -318,6 +318,11 @@ void MEASURING_POINT_DB_SERVICE::impl_for_each_csv_line_import_from_abb_platform
             reading->set_an_index(index_named(DB_CONSTANTS::neutral()));
             impl_extend_measure_unit(reading, imported_point()->charge_unit_relationship());
         }
+    } else {
+        // A row before the data makes no reading and writes no warning: it is named in the log,
+        // not in the report.
+        logger().write_warning("Unable to insert into measuring_point " + std::to_string(key) +
+                               " current line: " + std::to_string(line));
     }
     ++csv_line_index_;
     ensure(csv_line_index_ == line + 1, "csv_line_index_incremented");

@@ -191,6 +191,17 @@ TEST_F(MeterImportTest, PlatformExportSkipsNineLinesShiftsThreeHoursAndRoundsWat
                   R"(setting to 0 line:12","Unable to parse date, date field is empty, line:13"]}|warn|1|)"
                   "measuring_point");
     EXPECT_NE(stack().system_log().find("line:10: charge:note charge raw (1234.5): 1235"), std::string::npos);
+    // Each row that made no reading and wrote no warning says so in the warning log only:
+    // lines 1 to 9, not the data rows.
+    const std::string log = stack().system_log();
+    const std::string no_reading =
+        "(MEASURING_POINT_DB_SERVICE):Unable to insert into measuring_point 1 current line: ";
+    for (int line = 1; line <= 13; ++line) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(log.find(" - WARN  - \x1b[31m" + no_reading + std::to_string(line) + "\x1b[0m\n") !=
+                      std::string::npos,
+                  line <= 9);
+    }
 }
 
 TEST_F(MeterImportTest, ASecondImportOfTheSameFileStoresNoReadingTwiceAndReportsAgain) {
@@ -246,17 +257,21 @@ TEST_F(MeterImportTest, RowsThatCannotGiveTheirReadingsAreSkippedWithWarningsAnd
                   R"("Error in line 9 value is not integer:1e30"]}|warn|1|measuring_point)");
 }
 
-TEST_F(MeterImportTest, AThreePhaseRowWithOneBadCellIsSkippedWhole) {
+TEST_F(MeterImportTest, AThreePhaseRowWithOneBadCellKeepsItsOtherReadings) {
     const std::string path = write_file("three_phase.csv",
                                         "Timestamp,I1,I2,I3,In,P1,P2,P3,P,V1,V2,V3\n"
                                         "2019-03-05T10:15:00Z,1,2,3,4,x,2,3,4,230,231,232\n"
                                         "2019-03-05T10:30:00Z,1,2,3,4,1,2,3,4,230,231,-5\n"
                                         "2019-03-05T10:45:00Z,1,2,3,4,1,2,3,4,230,231,232\n");
     ASSERT_EQ(import("import_from_zem_csv_schneider_pm5500_csv", path).status, 200);
-    EXPECT_EQ(rows("SELECT DISTINCT " + timestamp + " FROM current_unit UNION SELECT DISTINCT " + timestamp +
-                   " FROM tension_unit"),
-              "2019-03-05 10:45:00");
-    EXPECT_EQ(reading_count(), "4\n4\n3\n0");
+    // Ten of eleven readings in each of the first two rows: P1 of line 2 and V3 of line 3 are left out.
+    EXPECT_EQ(reading_count(), "11\n12\n8\n0");
+    const std::string per_row =
+        "SELECT " + timestamp + ", string_agg(an_index_id::text, ',' ORDER BY an_index_id)";
+    EXPECT_EQ(rows(per_row + " FROM charge_unit GROUP BY 1 ORDER BY 1"),
+              "2019-03-05 10:15:00|3,4,5\n2019-03-05 10:30:00|2,3,4,5\n2019-03-05 10:45:00|2,3,4,5");
+    EXPECT_EQ(rows(per_row + " FROM tension_unit GROUP BY 1 ORDER BY 1"),
+              "2019-03-05 10:15:00|2,3,4\n2019-03-05 10:30:00|2,3\n2019-03-05 10:45:00|2,3,4");
     EXPECT_EQ(
         rows("SELECT content FROM event"),
         R"({"warnings":["Error in line 2 value is not real:x","Error in line 3 value is negative:-5"]})");
@@ -268,7 +283,9 @@ TEST_F(MeterImportTest, AColumnMissingFromTheHeaderIsReportedOnce) {
                                         "2019-03-05T10:15:00Z,1,2,3,4,1,2,3,4,230,231\n"
                                         "2019-03-05T10:30:00Z,1,2,3,4,1,2,3,4,230,231\n");
     ASSERT_EQ(import("import_from_zem_csv_legrand_14668", path).status, 200);
-    EXPECT_EQ(reading_count(), "0\n0\n0\n0");
+    // Only the V3 readings are left out.
+    EXPECT_EQ(reading_count(), "8\n8\n4\n0");
+    EXPECT_EQ(rows("SELECT count(*) FROM tension_unit WHERE an_index_id = 4"), "0");
     EXPECT_EQ(rows("SELECT content FROM event"), R"({"warnings":["Unable to find key into header:V3"]})");
 }
 
