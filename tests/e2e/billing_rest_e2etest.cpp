@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "base/json_util.hpp"
+#include "platform/json/json_parser.hpp"
+#include "platform/json/json_writer.hpp"
 #include "platform/time/date_time.hpp"
 #include "support/db_test_stack.hpp"
 #include "support/service_tables_test.hpp"
+#include "support/test_schema.hpp"
 
 namespace ewf {
 namespace {
@@ -317,6 +322,90 @@ TEST_F(BillingRestTest, MissingOrBadSettingsEndThePrintDataRequest) {
     EXPECT_NE(
         stack().system_log().find("(CUSTOMER_INVOICE):Key s-teluvia-branch-pk not found into json file"),
         std::string::npos);
+}
+
+// ---- The README's print data example on the run command's sample rows and configuration
+
+// The settings object of the sample configuration's environment.
+JSON_VALUE sample_configuration_settings() {
+    std::ifstream in(std::string(EWF_SOURCE_DIR) + "/deploy/ewf_entities.sample.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    JSON_VALUE root = JSON_PARSER::parse(text.str()).take_root();
+    const JSON_VALUE* current = root.member("current_system");
+    const std::string* environment = current == nullptr ? nullptr : current->string_member("environment");
+    const JSON_VALUE* settings = environment == nullptr ? nullptr : root.member(*environment);
+    return settings == nullptr ? JSON_VALUE::object() : *settings;
+}
+
+// The settings that the print data reads, as the sample configuration writes them.
+std::string sample_billing_settings() {
+    const JSON_VALUE settings = sample_configuration_settings();
+    std::string members;
+    for (const char* key : {"vat-value", "s-teluvia-branch-pk", "s-teluvia-uf-value", "quellmar"}) {
+        if (const JSON_VALUE* value = settings.member(key))
+            members += ",\"" + std::string(key) + "\":" + to_json_text(*value);
+    }
+    return members;
+}
+
+std::string sample_quellmar() {
+    const JSON_VALUE settings = sample_configuration_settings();
+    const JSON_VALUE* quellmar = settings.member("quellmar");
+    return quellmar == nullptr ? "" : to_json_text(*quellmar);
+}
+
+// Every table with the whole of db/sample_data.sql, the service configured as the sample is.
+class SampleInvoicesTest : public test::SERVICE_TABLES_TEST {
+  protected:
+    SampleInvoicesTest()
+        : SERVICE_TABLES_TEST(test::schema_table_names(), test::db_file_text("sample_data.sql"),
+                              sample_billing_settings()) {}
+};
+
+TEST_F(SampleInvoicesTest, PrintDataOfTheReadmeExample) {
+    const struct {
+        const char* key;
+        std::string invoice;  // the start: the invoice with its linked UF
+        std::string figures;  // from "uf_kwh" to the history
+        std::size_t months;
+    } cases[] = {
+        // Branch 1, discount 0.05, priced with its linked UF; the twelve months of 2024 before it.
+        {"13",
+         R"({"id":13,"name":"Las Condes 2025-01","a_date":"2025-01-31","consumption_amount":1612.5,)"
+         R"("uf":{"id":4,"name":"UF 2024-12","a_date":"2024-12-31","value":38416.5},)",
+         R"("uf_kwh":0.0027016385849215445,"clp_uf":38416.5,"clp_kwh":103.78749869763851,)"
+         R"("total_without_vat":167357.3416499421,"total_vat":31797.894514478005,)"
+         R"("total_with_vat":199155.23616442012,"distribution_company_price":109.25,"due_date":"2025-02-15",)"
+         R"("last_months_generation":[{"2024-12-31":{"consumption_amount":1533.25,"zem_discount":8375.3782498028595}},)",
+         12},
+        // Branch 2, discount 0.1, priced with the fixed UF value of the configuration.
+        {"14",
+         R"({"id":14,"name":"Quilicura 2025-01","a_date":"2025-01-31","consumption_amount":842.5,)"
+         R"("uf":{"id":4,"name":"UF 2024-12","a_date":"2024-12-31","value":38416.5},)",
+         R"("uf_kwh":0.0025874999314546587,"clp_uf":38000,"clp_kwh":98.324997395277023,)"
+         R"("total_without_vat":82838.810305520892,"total_vat":15739.373760545855,)"
+         R"("total_with_vat":98578.184066066751,"distribution_company_price":109.25,"due_date":"2025-02-15",)"
+         R"("last_months_generation":[],)",
+         0},
+    };
+    const std::string quellmar = sample_quellmar();
+    ASSERT_FALSE(quellmar.empty()) << "the sample configuration has no \"quellmar\" object";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto answer = request("POST", "/customer_invoice", pdf_data_body(c.key));
+        ASSERT_EQ(answer.status, 200) << answer.body;
+        EXPECT_TRUE(answer.body.starts_with(c.invoice)) << answer.body;
+        EXPECT_NE(answer.body.find(R"("company":{"id":1,"name":"Teluvia",)"), std::string::npos)
+            << answer.body;
+        EXPECT_NE(answer.body.find(c.figures), std::string::npos) << answer.body;
+        std::size_t months = 0;
+        for (std::size_t at = answer.body.find(":{\"consumption_amount\":"); at != std::string::npos;
+             at = answer.body.find(":{\"consumption_amount\":", at + 1))
+            ++months;
+        EXPECT_EQ(months, c.months);
+        EXPECT_TRUE(answer.body.ends_with(R"("quellmar":)" + quellmar + "}")) << answer.body;
+    }
 }
 
 }  // namespace

@@ -24,6 +24,11 @@ const char* const seed_rows =
 const char* const no_offsets =
     R"([{"date_time":"2019-01-01","offset":0},{"date_time":"2019-01-02","offset":0}])";
 
+// Four hours behind UTC until 9 March 2019, three hours behind from the 10th on.
+const char* const time_zone_change =
+    R"([{"date_time":"2019-03-09","offset":-240},{"date_time":"2019-03-10","offset":-180},)"
+    R"({"date_time":"2019-03-11","offset":-180}])";
+
 std::string monthly_body(const std::string& date, const std::string& keys, const std::string& offsets) {
     return R"({"action":{"feature":"items_monthly_energy","arg1":")" + date + R"(","arg2":")" + keys +
            R"(","arg3":)" + offsets + "}}";
@@ -156,6 +161,14 @@ TEST_F(SeriesRestTest, MonthlySeriesSumsTheHourlyMeansOfEachDayWithTheReadingsOw
          charge_readings(7, 5, {{"2019-02-10 12:00:00", 1500}, {"2019-03-01 12:00:00", 9000}}), "2019-03-01",
          "7", R"([{"date_time":"2019-03-01","offset":180},{"date_time":"2019-01-02","offset":0}])",
          "[" + point_answer(7, {{"2019-02-10", "1.5"}}) + "]"},
+        {"a time-zone change inside the month: each reading moves back by its own stored day's offset",
+         charge_readings(7, 5,
+                         {{"2019-03-09 19:30:00", 1000},
+                          {"2019-03-09 20:30:00", 2000},
+                          {"2019-03-10 20:30:00", 4000},
+                          {"2019-03-10 21:30:00", 8000}}),
+         "2019-03-15", "7", time_zone_change,
+         "[" + point_answer(7, {{"2019-03-09", "1"}, {"2019-03-10", "6"}, {"2019-03-11", "8"}}) + "]"},
         {"keys 4, 9 and 4: three points in that order, one without readings",
          charge_readings(4, 5, {{"2019-03-02 08:00:00", 1000}, {"2019-03-02 09:00:00", 3000}}), "2019-03-15",
          "[4,9,4]", no_offsets,
@@ -262,6 +275,24 @@ TEST_F(SeriesRestTest, IntervalAndAverageSeriesAnswerTheReadingsOfEachKindMovedB
                                         "'2019-3-2 03:00:00' AND \n\ttension_unit.an_index_id = 5\n"
                                         "ORDER BY \n\ttension_unit.timestamp ASC-"),
               std::string::npos);
+}
+
+TEST_F(SeriesRestTest, IntervalSeriesMovesEachBoundAndReadingByItsOwnDaysOffset) {
+    // Stored in UTC. The start moves by the 9th's four hours, the end by the 11th's three.
+    run_sql(
+        "INSERT INTO charge_unit (id, name, value, \"timestamp\", measuring_point_id, an_index_id) VALUES "
+        "(1,'import',1,'2019-03-09 03:59:59',7,5),(2,'import',2,'2019-03-09 04:00:00',7,5),"
+        "(3,'import',3,'2019-03-10 12:00:00',7,5),(4,'import',4,'2019-03-11 02:00:00',7,5),"
+        "(5,'import',5,'2019-03-11 02:00:01',7,5);");
+    auto answer =
+        post(action("items_from_date_time_interval",
+                    {quoted("2019-03-09 00:00:00"), quoted("2019-03-10 23:00:00"), quoted("7"),
+                     time_zone_change, quoted("charge_unit"), quoted("charge_unit"), quoted("charge_unit")}));
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    EXPECT_EQ(answer.body, R"([{"id":7,"name":"","comment":"","charge_unit":[)" +
+                               reading_answer(2, "2", "2019-03-09 00:00:00") + "," +
+                               reading_answer(3, "3", "2019-03-10 09:00:00") + "," +
+                               reading_answer(4, "4", "2019-03-10 23:00:00") + "]}]");
 }
 
 TEST_F(SeriesRestTest, IntervalSeriesOfAPointWithoutReadingsOrAtOneInstant) {

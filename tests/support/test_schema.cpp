@@ -24,14 +24,29 @@ void recreate_test_tables(DB_CONNECTION& connection) {
         "CREATE TABLE test_company_tag (test_company_id bigint, test_tag_id bigint)");
 }
 
-std::string db_file_statement(const std::string& file, const std::string& start) {
+std::string db_file_text(const std::string& file) {
     std::ifstream in(std::string(EWF_SOURCE_DIR) + "/db/" + file);
     std::stringstream content;
     content << in.rdbuf();
-    const std::string text = content.str();
+    return content.str();
+}
+
+std::string db_file_statement(const std::string& file, const std::string& start) {
+    const std::string text = db_file_text(file);
     const std::size_t begin = text.find(start);
     if (begin == std::string::npos) return "";
     return text.substr(begin, text.find(';', begin) + 1 - begin);
+}
+
+std::vector<std::string> schema_table_names() {
+    static const std::string create = "CREATE TABLE ";
+    const std::string text = db_file_text("schema.sql");
+    std::vector<std::string> names;
+    for (std::size_t at = text.find(create); at != std::string::npos; at = text.find(create, at)) {
+        at += create.size();
+        names.push_back(text.substr(at, text.find(' ', at) - at));
+    }
+    return names;
 }
 
 std::string schema_tables_ddl(const std::vector<std::string>& tables) {

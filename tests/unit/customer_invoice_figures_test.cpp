@@ -166,6 +166,9 @@ TEST(CustomerInvoiceFiguresTest, EachFigureRequiresWhatItReads) {
         {{.with_branch = false}, "clp_uf", "attached branch_relationship"},  // the fixed-UF test
         {{.with_uf = false}, "clp_uf", "attached uf_relationship"},
         {{.with_uf = false}, "uf_for_kwh", "attached uf_relationship"},
+        // The fixed-UF branch is priced with the configured value, yet its linked UF is required too.
+        {{.branch_key = 77, .with_uf = false}, "clp_uf", "attached uf_relationship"},
+        {{.branch_key = 77, .with_uf = false}, "uf_for_kwh", "attached uf_relationship"},
         {{.with_uf = false}, "total_with_vat", ""},
     };
     for (const auto& c : cases) {
