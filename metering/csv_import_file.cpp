@@ -35,6 +35,11 @@ CSV_IMPORT_FILE::CSV_IMPORT_FILE(const std::string& path) : path_(path) {
             std::string(APP_CONFIGURATION::import_folder_key) + "\" names";
         return;
     }
+    // The system takes no longer path; a longer spelling of one would only swell each reading's name.
+    if (path.size() > max_path) {
+        reason_ = "the path is longer than " + std::to_string(max_path) + " bytes";
+        return;
+    }
     const std::optional<std::string> resolved = IMPORT_FOLDER(*folder).resolved(path);
     if (!resolved) {
         reason_ =

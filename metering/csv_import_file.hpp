@@ -1,9 +1,9 @@
 #pragma once
 // The file argument of a CSV import, read whole before anything is loaded or stored. It must
 // lie inside the import folder ("import_folder" of the configuration) once its links and ".."
-// are followed, and be a readable, non-empty regular file of at most 256 MB holding text (UTF-8
-// without NUL bytes). Any other is refused with an INVALID_REQUEST that names the path (cut to
-// a bounded length) and the problem; nothing outside the folder is opened.
+// are followed, be named by at most 4096 bytes, and be a readable, non-empty regular file of at most 256 MB
+// holding text (UTF-8 without NUL bytes). Any other is refused with an INVALID_REQUEST that names the path
+// (cut to a bounded length) and the problem; nothing outside the folder is opened.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,6 +19,8 @@ class CSV_IMPORT_FILE {
     static constexpr std::size_t max_size = std::size_t{256} * 1024 * 1024;
     // The most characters of the path that a message quotes.
     static constexpr std::size_t max_quoted_path = 1000;
+    // The longest path taken, as the system's PATH_MAX.
+    static constexpr std::size_t max_path = 4096;
 
     explicit CSV_IMPORT_FILE(const std::string& path);
 

@@ -19,6 +19,8 @@ std::optional<std::filesystem::path> resolved_path(const std::filesystem::path& 
 }  // namespace
 
 std::optional<std::string> IMPORT_FOLDER::resolved(const std::string& file) const {
+    // The system would read a name only up to a NUL byte.
+    if (file.find('\0') != std::string::npos) return std::nullopt;
     const std::optional<std::filesystem::path> folder = resolved_path(folder_);
     if (folder_.empty() || !folder) return std::nullopt;
     const std::optional<std::filesystem::path> path = resolved_path(*folder / file);

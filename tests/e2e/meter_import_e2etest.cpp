@@ -336,6 +336,11 @@ TEST_F(MeterImportTest, FilesThatAreNotReadableRegularTextFilesAreRefusedBeforeA
         SCOPED_TRACE(c.path);
         for (const char* feature : meter_features) expect_refused(feature, c.path, c.reason);
     }
+    // A path spelled longer than the system takes, although it names a file inside the folder.
+    std::string long_path = files_.directory().string() + "/";
+    while (long_path.size() <= 4096) long_path += "./";
+    expect_refused("import_from_zem_csv_abb", long_path + "nul.csv", "the path is longer than 4096 bytes",
+                   long_path.substr(0, 1000) + "...");
     // A device, with the devices' folder as the import folder.
     restart_service(R"(, "import_folder": "/dev")");
     expect_refused("import_from_zem_csv_abb", "/dev/zero", "not a regular file");
@@ -365,6 +370,8 @@ TEST_F(MeterImportTest, FilesOutsideTheImportFolderAreRefusedBeforeAnythingIsRea
         {link, ""},
         {linked_folder + "/abb.csv", ""},
         {long_path, long_path.substr(0, 1000) + "..."},
+        // A NUL byte would end the name that the system reads at "link.csv".
+        {"link.csv\\u0000/../../../etc/passwd", "link.csv" + std::string(1, '\0') + "/../../../etc/passwd"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
