@@ -227,6 +227,18 @@ float APP_CONFIGURATION::vat() {
     return *rate;
 }
 
+std::optional<std::string> APP_CONFIGURATION::import_folder() const {
+    return configuration_value(import_folder_key);
+}
+
+std::int64_t APP_CONFIGURATION::import_max_readings() const {
+    const std::optional<std::string> text = configuration_value(import_max_readings_key);
+    if (!text) return default_import_max_readings;
+    const std::optional<std::int64_t> bound = parse_whole<std::int64_t>(*text);
+    require(bound.has_value() && *bound > 0, "import_max_readings_is_positive");
+    return *bound;
+}
+
 const std::string& APP_CONFIGURATION::current_db_schema() const {
     require(application_environment_is_setted_, "application_environment_is_setted");
     return application_environment_;

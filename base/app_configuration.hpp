@@ -1,6 +1,7 @@
 #pragma once
 // The process's settings, read once from one JSON file. It reports on standard output
 // rather than logging, because the logger itself is configured from here.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,10 @@ class APP_CONFIGURATION {
     static constexpr std::string_view log_file_path_key = "log_file_path";
     static constexpr std::string_view default_selected_key_prefix = "default_selected_";
     static constexpr std::string_view logger_level_key = "logger_level";
+    static constexpr std::string_view import_folder_key = "import_folder";
+    static constexpr std::string_view import_max_readings_key = "import_max_readings";
+    // About 1 GB of peak memory for the largest import.
+    static constexpr std::int64_t default_import_max_readings = 1000000;
 
     static bool valid_application_environment(std::string_view name);
 
@@ -53,6 +58,10 @@ class APP_CONFIGURATION {
     const JSON_VALUE& quellmar_json_o() const;
     std::optional<std::string> selected_entity_primary_key(std::string_view name) const;
     static float vat();
+    // The folder that every file import reads from; none when it is not set.
+    std::optional<std::string> import_folder() const;
+    // The most readings one import may make. Precondition "import_max_readings_is_positive".
+    std::int64_t import_max_readings() const;
 
     const std::string& current_db_schema() const;
     bool is_prod() const;

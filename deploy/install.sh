@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the service on a Debian 12 server (as root): packages, the build, the user ewf, the
-# binary and www/ folder, the configuration (kept when one exists), the ODBC data source, the
-# systemd unit, the nginx site and the logrotate file; then enables and starts them.
+# binary and www/ folder, the import folder, the configuration (kept when one exists; the import
+# folder is added to a kept one that has none), the ODBC data source, the systemd unit, the nginx
+# site and the logrotate file; then enables and starts them.
 #   EWF_PROCESSES    service processes and kept nginx connections (default: half the cores)
 #   EWF_DB_PORT, EWF_DB_NAME, EWF_DB_USER   the PostgreSQL database on 127.0.0.1 (5432, ewf, ewf)
 #   EWF_DB_PASSWORD  the role's password for a new configuration (asked for when not set)
@@ -21,10 +22,13 @@ DB_NAME=${EWF_DB_NAME:-ewf}
 DB_USER=${EWF_DB_USER:-ewf}
 BUILD=${EWF_DEPLOY_BUILD:-$EWF_ROOT/build-deploy}
 SERVICE_USER=ewf
+# Members of this group drop the files to import into IMPORT; the service only reads them.
+IMPORT_GROUP=ewf-import
 ETC=$ROOT/etc/opt/quellmar
 CONFIG=$ETC/ewf_entities.json
 WORK=$ROOT/var/opt/quellmar/ewf_entities
 LOGS=$ROOT/var/log/quellmar
+IMPORT=$ROOT/var/opt/quellmar/import
 DEBIAN=$EWF_ROOT/deploy/debian
 
 install_packages "${EWF_BUILD_PACKAGES[@]}" "${EWF_SERVE_PACKAGES[@]}"
@@ -34,6 +38,7 @@ build_target "$BUILD" ewf_entities -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEWF_BUILD
 
 id -u "$SERVICE_USER" >/dev/null 2>&1 ||
   useradd --system --user-group --home-dir /nonexistent --no-create-home --shell /usr/sbin/nologin "$SERVICE_USER"
+getent group "$IMPORT_GROUP" >/dev/null || groupadd --system "$IMPORT_GROUP"
 
 # in_root: its input with the service's absolute paths moved below ROOT.
 in_root() {
@@ -54,6 +59,9 @@ log "installing below ${ROOT:-/}"
 put 755 "$ROOT/opt/quellmar/bin/ewf_entities" <"$BUILD/ewf_entities"
 put 755 "$ROOT/opt/quellmar/bin/ewf_entities-processes" <"$DEBIAN/ewf_entities-processes"
 install -d -o "$SERVICE_USER" -g "$SERVICE_USER" -m 750 "$WORK" "$LOGS"
+# The service reads (owner r-x, and the files through the group), the group writes; new files
+# take the folder's group (setgid).
+install -d -o "$SERVICE_USER" -g "$IMPORT_GROUP" -m 2570 "$IMPORT"
 rm -rf "$WORK/www"
 cp -r "$EWF_ROOT/deploy/www" "$WORK/www"
 
@@ -69,11 +77,17 @@ if [ ! -f "$CONFIG" ]; then
   mkdir -p "$ETC"
   # The password reaches jq through its environment, never its command line.
   (umask 077 && EWF_DB_PASSWORD=$EWF_DB_PASSWORD jq --arg dsn EWF --arg user "$DB_USER" \
-    --arg log "$ROOT/var/log/quellmar/ewf_entities.log" \
+    --arg log "$ROOT/var/log/quellmar/ewf_entities.log" --arg folder "$IMPORT" \
     '.current_system.environment = "prod"
-     | .prod = (.dev + {logger_level: "error", log_file_path: $log, datasource_name: $dsn,
-                        datasource_username: $user, datasource_password: env.EWF_DB_PASSWORD})
+     | .prod = (.dev + {logger_level: "error", log_file_path: $log, import_folder: $folder,
+                        datasource_name: $dsn, datasource_username: $user,
+                        datasource_password: env.EWF_DB_PASSWORD})
      | del(.dev)' "$EWF_ROOT/deploy/ewf_entities.sample.json" >"$CONFIG")
+elif ! jq -e '.current_system.environment as $e | .[$e] | has("import_folder")' "$CONFIG" >/dev/null; then
+  # Imports are refused without the setting.
+  log "adding the import folder $IMPORT to $CONFIG"
+  (umask 077 && jq --arg folder "$IMPORT" '.current_system.environment as $e | .[$e].import_folder = $folder' "$CONFIG" >"$CONFIG.new")
+  mv -f "$CONFIG.new" "$CONFIG"
 fi
 chown root:"$SERVICE_USER" "$CONFIG"
 chmod 640 "$CONFIG"

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <optional>
 
+#include "base/app_configuration.hpp"
 #include "base/zem_util.hpp"
 #include "metering/charge_unit.hpp"
 #include "metering/csv_import_file.hpp"
+#include "metering/import_reading_bound.hpp"
 #include "metering/max_charge_query.hpp"
 #include "persistence/values/real_text.hpp"
 #include "platform/core/contract.hpp"
@@ -60,9 +62,12 @@ void CHARGE_TEMPLATE_DB_SERVICE::import_from_csv(REST_REQUEST& a_rest_request) {
         return;
     }
     const std::string label = "imported: charge_template:" + arguments[1] + " fn:" + arguments[0];
-    CSV_READER reader(';', CSV_READER::carriage_return::dropped);
-    reader.read(file.text(),
-                [&](const csv_row& row, std::size_t) { impl_action_for_each_csv_line(row, label); });
+    const std::int64_t max_readings = APP_CONFIGURATION::app_instance().import_max_readings();
+    if (!read_rows(file.text(), label, max_readings)) {
+        wipe_all_items();
+        set_last_error(file.refusal_for_readings_over(max_readings));
+        return;
+    }
 
     const std::string refused = "Unable to import charge template file " + arguments[0] + ": ";
     auto& charge_template = dynamic_cast<CHARGE_TEMPLATE&>(*item());
@@ -76,6 +81,21 @@ void CHARGE_TEMPLATE_DB_SERVICE::import_from_csv(REST_REQUEST& a_rest_request) {
         // The template is updated, each reading inserted with its row of the join table.
         create_or_update_item();
     }
+}
+
+bool CHARGE_TEMPLATE_DB_SERVICE::read_rows(const std::string& text, const std::string& label,
+                                           std::int64_t max_readings) {
+    IMPORT_READING_BOUND bound(max_readings);
+    CSV_READER reader(';', CSV_READER::carriage_return::dropped);
+    reader.read(text, [&](const csv_row& row, std::size_t) {
+        // Each row after the header makes one reading; past the bound the rest is not read.
+        if (header_has_been_passed_ && !bound.take(1)) {
+            reader.stop();
+            return;
+        }
+        impl_action_for_each_csv_line(row, label);
+    });
+    return !bound.is_passed();
 }
 
 void CHARGE_TEMPLATE_DB_SERVICE::impl_action_for_each_csv_line(const csv_row& row, const std::string& label) {

@@ -58,6 +58,9 @@ class CHARGE_TEMPLATE_DB_SERVICE : public DB_SERVICE {
     void set_callable_features() override;
 
   private:
+    // Hands each row to the row step until the data rows would make more than `max_readings`
+    // readings; false when they would, and the rest of the file is not read.
+    bool read_rows(const std::string& text, const std::string& label, std::int64_t max_readings);
     // The reason a data row gives no reading, or "" when it gave one.
     std::string add_data_row(const csv_row& row, const std::string& label);
     // Ends the import with an INVALID_REQUEST: nothing is stored and no item is answered.

@@ -127,8 +127,10 @@ class MEASURING_POINT_DB_SERVICE : public DB_SERVICE {
     // Records the error of a series that found no proper service, then fails the check `tag`.
     [[noreturn]] void fail_request(const std::string& message, std::string_view tag);
     std::shared_ptr<ENTITY_LIST> import_kind(REST_REQUEST& a_rest_request, const IMPORT_KIND& kind);
-    void read_rows(const std::string& text, std::int64_t key, const std::string& label,
-                   csv_row_step row_step);
+    // Hands each row to `row_step` until the data rows would make more than `max_readings`
+    // readings; false when they would, and the rest of the file is not read.
+    bool read_rows(const std::string& text, std::int64_t key, const std::string& label, csv_row_step row_step,
+                   std::int64_t max_readings);
     void store_readings();
     // The eleven readings of a three-phase row.
     void import_three_phase_row(const csv_row& row, const std::string& label);
@@ -152,6 +154,8 @@ class MEASURING_POINT_DB_SERVICE : public DB_SERVICE {
     std::int32_t csv_header_line_index_ = 1;
     std::int32_t csv_line_index_ = 0;
     std::int32_t csv_start_line_index_ = 1;
+    // The most readings that one data row of the file's kind makes.
+    std::int32_t csv_readings_per_row_ = 1;
     ENUMERATE_DB_SERVICE* enumerates_ = nullptr;
     std::unordered_set<std::string> reported_warnings_;
 };

@@ -2,10 +2,12 @@
 // step of each kind.
 #include <cmath>
 
+#include "base/app_configuration.hpp"
 #include "base/zem_util.hpp"
 #include "metering/charge_unit.hpp"
 #include "metering/csv_import_file.hpp"
 #include "metering/current_unit.hpp"
+#include "metering/import_reading_bound.hpp"
 #include "metering/measuring_point_db_service.hpp"
 #include "metering/tension_unit.hpp"
 #include "persistence/services/zem_environment.hpp"
@@ -79,30 +81,31 @@ void impl_extend_measure_unit(const std::shared_ptr<Reading>& reading, RELATIONS
 // ---- The four features
 
 // What sets one kind of meter file apart: its first data row, its timestamp format (none for
-// the platform export, whose timestamps have a fixed form of their own), its row step and the
-// title of its report.
+// the platform export, whose timestamps have a fixed form of their own), its row step, the
+// title of its report and the most readings one data row makes.
 struct MEASURING_POINT_DB_SERVICE::IMPORT_KIND {
     std::int32_t start_line;
     std::string_view date_time_format;
     csv_row_step row_step;
     std::string_view title;
+    std::int32_t readings_per_row;
 };
 
 namespace {
 using SERVICE = MEASURING_POINT_DB_SERVICE;
 const SERVICE::IMPORT_KIND zem_abb{SERVICE::meter_start_line_index, SERVICE::meter_date_time_format,
                                    &SERVICE::impl_for_each_csv_line_import_from_zem_abb_csv,
-                                   "import_from_zem_abb_csv"};
+                                   "import_from_zem_abb_csv", 1};
 const SERVICE::IMPORT_KIND schneider_pm5500{
     SERVICE::meter_start_line_index, SERVICE::meter_date_time_format,
     &SERVICE::impl_for_each_csv_line_import_from_zem_schneider_pm5500_csv,
-    "import_from_zem_csv_schneider_pm5500"};
+    "import_from_zem_csv_schneider_pm5500", 11};
 const SERVICE::IMPORT_KIND legrand_14668{SERVICE::meter_start_line_index, SERVICE::meter_date_time_format,
                                          &SERVICE::impl_for_each_csv_line_import_from_zem_legrand_14668_csv,
-                                         "import_from_zem_legrand_14668_csv"};
+                                         "import_from_zem_legrand_14668_csv", 11};
 const SERVICE::IMPORT_KIND abb_platform{SERVICE::platform_start_line_index, "",
                                         &SERVICE::impl_for_each_csv_line_import_from_abb_platform_csv,
-                                        "import_from_abb_platform_csv"};
+                                        "import_from_abb_platform_csv", 1};
 }  // namespace
 
 std::shared_ptr<ENTITY_LIST> MEASURING_POINT_DB_SERVICE::import_from_zem_abb_csv(
@@ -129,6 +132,7 @@ std::shared_ptr<ENTITY_LIST> MEASURING_POINT_DB_SERVICE::import_kind(REST_REQUES
                                                                      const IMPORT_KIND& kind) {
     if (!kind.date_time_format.empty()) date_time_format_ = std::string(kind.date_time_format);
     csv_start_line_index_ = kind.start_line;
+    csv_readings_per_row_ = kind.readings_per_row;
     std::shared_ptr<ENTITY_LIST> result = import_from_csv_impl(a_rest_request, kind.row_step);
     // A refused file or an unknown key: nothing was imported, so there is nothing to report.
     if (result == nullptr) return nullptr;
@@ -171,18 +175,33 @@ std::shared_ptr<ENTITY_LIST> MEASURING_POINT_DB_SERVICE::import_from_csv_impl(RE
     enumerates_ = dynamic_cast<ENUMERATE_DB_SERVICE*>(&enumerates);
     check(enumerates_ != nullptr, "enumerate_db_service_not_found");
 
-    read_rows(file.text(), *key, import_label(arguments), row_step);
+    // A file that makes too many readings is refused whole: nothing stored, nothing reported.
+    const std::int64_t max_readings = APP_CONFIGURATION::app_instance().import_max_readings();
+    if (!read_rows(file.text(), *key, import_label(arguments), row_step, max_readings)) {
+        wipe_all_items();
+        set_last_error(file.refusal_for_readings_over(max_readings));
+        return nullptr;
+    }
     store_readings();
     ensure(insert_if_not_exists() == old_insert_if_not_exists,
            "insert_if_not_exists = old insert_if_not_exists");
     return items_list();
 }
 
-void MEASURING_POINT_DB_SERVICE::read_rows(const std::string& text, std::int64_t key,
-                                           const std::string& label, csv_row_step row_step) {
+bool MEASURING_POINT_DB_SERVICE::read_rows(const std::string& text, std::int64_t key,
+                                           const std::string& label, csv_row_step row_step,
+                                           std::int64_t max_readings) {
+    IMPORT_READING_BOUND bound(max_readings);
     // CR LF files read like LF files: the carriage return would end every row's last cell.
     CSV_READER reader(',', CSV_READER::carriage_return::dropped);
-    reader.read(text, [&](const csv_row& row, std::size_t) { (this->*row_step)(row, key, label); });
+    reader.read(text, [&](const csv_row& row, std::size_t) {
+        if (csv_line_index_ >= csv_start_line_index_ && !bound.take(csv_readings_per_row_)) {
+            reader.stop();
+            return;
+        }
+        (this->*row_step)(row, key, label);
+    });
+    return !bound.is_passed();
 }
 
 void MEASURING_POINT_DB_SERVICE::store_readings() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up and runs the service locally: packages, build, a PostgreSQL cluster with the
-# "dev" schema and sample rows, ODBC data source files and a sample configuration, then
-# EWF_PROCESSES service processes (default: half the cores) behind nginx.
+# "dev" schema and sample rows, ODBC data source files, a sample configuration and its import
+# folder with the sample files, then EWF_PROCESSES service processes (default: half the cores)
+# behind nginx.
 #   EWF_RUN_STATE  the folder of the cluster, the data source, logs (default /var/tmp/ewf_entities-dev)
 #   EWF_RUN_BUILD  the build folder (default build)
 set -euo pipefail
@@ -38,6 +39,15 @@ if [ ! -f "$CONFIG" ]; then
 fi
 DB_PASSWORD=$(sed -n 's/.*"datasource_password"[[:space:]]*:[[:space:]]*"\([^"]*\)".*/\1/p' "$CONFIG" | head -n 1)
 [ -n "$DB_PASSWORD" ] || die "$CONFIG has no datasource_password to give the database role"
+# Imports read only from the configured import folder: it gets copies of the sample files.
+IMPORT_FOLDER=$(jq -r '.current_system.environment as $e | .[$e].import_folder // empty' "$CONFIG")
+if [ -n "$IMPORT_FOLDER" ]; then
+  mkdir -p "$IMPORT_FOLDER"
+  cp "$EWF_ROOT"/db/samples/*.csv "$IMPORT_FOLDER/"
+  log "import folder $IMPORT_FOLDER (with the sample files of db/samples)"
+else
+  log "$CONFIG names no \"import_folder\": every import is refused"
+fi
 
 SERVICE_PIDS=()
 TAILS=()

@@ -57,7 +57,7 @@ start_service() {
   mkdir -p "$ROOT/journal"
   # shellcheck disable=SC2046 # the unit's words, as systemd splits them
   (cd "$(unit_value WorkingDirectory)" && umask "$(unit_value UMask)" &&
-    exec setpriv --reuid="$user" --regid="$group" --groups="$supplementary" --inh-caps=-all "${no_new_privileges[@]}" \
+    exec setpriv --reuid="$user" --regid="$group" --groups="${supplementary// /,}" --inh-caps=-all "${no_new_privileges[@]}" \
       env -i PATH=/usr/bin:/bin $(unit_value Environment) $(unit_value ExecStart)) \
     >>"$ROOT/journal/stdout.log" 2>>"$ROOT/journal/stderr.log" &
   SUPERVISOR=$!
@@ -95,7 +95,8 @@ for ((i = 0; i < 50; i++)); do
 done
 
 # The walkthrough of the README: each "$ command" line of the section run from the repository's
-# root with localhost:80 reaching the site, its output compared with the lines shown below it.
+# root with localhost:80 reaching the site, its output compared with the lines shown below it;
+# the installed folders (the import folder) are those below ROOT in both.
 run_walkthrough() {
   local line command="" expected="" in_section=0
   curl() { command curl --connect-to "localhost:80:127.0.0.1:$HTTP_PORT" "$@"; }
@@ -123,12 +124,14 @@ run_walkthrough() {
 }
 # check_command COMMAND EXPECTED: COMMAND succeeds and prints EXPECTED (trailing line ends aside).
 check_command() {
-  local actual
-  if actual=$(cd "$EWF_ROOT" && bash -c "set -o pipefail; $1" 2>&1) && [ "$actual" = "$2" ]; then
+  local actual command expected installed=/var/opt/quellmar
+  command=${1//"$installed"/"$ROOT$installed"}
+  expected=${2//"$installed"/"$ROOT$installed"}
+  if actual=$(cd "$EWF_ROOT" && bash -c "set -o pipefail; $command" 2>&1) && [ "$actual" = "$expected" ]; then
     pass "walkthrough: $1"
   else
     fail "walkthrough: $1"
-    diff <(printf '%s\n' "$2") <(printf '%s\n' "$actual") | sed 's/^/    /' || true
+    diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") | sed 's/^/    /' || true
   fi
 }
 run_walkthrough
@@ -161,7 +164,16 @@ expect "$PROCESSES service processes, as many as the site's kept connections" \
 expect "the service processes run as ewf, group www-data, in the working folder" \
   [ "$(ps -o user=,group= -p "$(service_pids | paste -sd,)" | sort -u | tr -s ' ')" = "ewf www-data" -a \
     "$(readlink "/proc/$(service_pids | head -n 1)/cwd")" = "$ROOT/var/opt/quellmar/ewf_entities" ]
+IMPORT=$ROOT/var/opt/quellmar/import
+expect "the import folder is ewf:ewf-import 2570 (the service reads, the group drops files)" \
+  [ "$(owner_mode "$IMPORT")" = "ewf:ewf-import 2570" ]
+expect "the configuration names the import folder" \
+  [ "$(jq -r .prod.import_folder "$ROOT/etc/opt/quellmar/ewf_entities.json")" = "$IMPORT" ]
+expect "the service processes are in the group ewf-import" \
+  grep -qw "$(getent group ewf-import | cut -d: -f3)" <(grep '^Groups:' "/proc/$(service_pids | head -n 1)/status")
 expect "the socket is ewf:www-data 0660" [ "$(owner_mode "$ROOT/run/ewf_entities/fcgi.sock")" = "ewf:www-data 660" ]
+expect "the site waits 300 s for an answer" \
+  [ "$(grep -c 'fastcgi_read_timeout 300s;' "$ROOT/etc/nginx/sites-available/ewf_entities")" = 1 ]
 expect "nginx's workers run as www-data" \
   [ "$(ps -o user= --ppid "$(cat "$ROOT/run/nginx.pid")" | sort -u | tr -d ' ')" = "www-data" ]
 

@@ -13,7 +13,8 @@ constexpr std::size_t past_end = std::string_view::npos;
 std::size_t CSV_READER::read(std::string_view text, const row_action& action) {
     std::size_t row_number = 0;
     std::size_t start = 0;
-    while (start < text.size()) {
+    stopped_ = false;
+    while (start < text.size() && !stopped_) {
         const void* feed = std::memchr(text.data() + start, '\n', text.size() - start);
         const std::size_t end = feed == nullptr
                                     ? text.size()

@@ -33,8 +33,10 @@ class CSV_READER {
     char separator() const { return separator_; }
     bool drops_carriage_return() const { return line_end_ == carriage_return::dropped; }
 
-    // Hands every row of `text` to `action`; answers the number of rows.
+    // Hands every row of `text` to `action`; answers the number of rows handed.
     std::size_t read(std::string_view text, const row_action& action);
+    // Called from the action: no row after this one is read.
+    void stop() { stopped_ = true; }
 
   private:
     void split_line(std::string_view line);
@@ -45,6 +47,7 @@ class CSV_READER {
     char separator_;
     carriage_return line_end_;
     row cells_;
+    bool stopped_ = false;
 };
 
 }  // namespace ewf

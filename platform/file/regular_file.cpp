@@ -10,9 +10,10 @@
 namespace ewf {
 
 REGULAR_FILE::REGULAR_FILE(const std::string& path, std::size_t max_size) {
-    // Looked at before opening: opening a FIFO or a device can block or act on the device.
+    // Looked at before opening: opening a FIFO or a device can block or act on the device. A
+    // symbolic link at the end of the path is not followed: callers name the file itself.
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
+    if (::lstat(path.c_str(), &status) != 0) {
         const int error = errno;
         refuse(error == ENOENT || error == ENOTDIR ? outcome::missing : outcome::unreadable,
                std::strerror(error));
@@ -27,9 +28,11 @@ REGULAR_FILE::REGULAR_FILE(const std::string& path, std::size_t max_size) {
         return;
     }
     // Non-blocking, in case the path was replaced by something else since it was looked at.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
     if (descriptor < 0) {
-        refuse(outcome::unreadable, std::strerror(errno));
+        const int error = errno;
+        refuse(error == ELOOP ? outcome::not_regular : outcome::unreadable,
+               error == ELOOP ? "not a regular file" : std::strerror(error));
         return;
     }
     read_open_file(descriptor, max_size);

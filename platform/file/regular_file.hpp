@@ -1,7 +1,8 @@
 #pragma once
 // Reads a whole file that must be a regular file of a bounded size. Anything else (a missing
-// path, a directory, a FIFO, a device, a file that cannot be opened, or one larger than the
-// bound) is refused before its content is read: nothing waits on a FIFO or reads a device.
+// path, a directory, a FIFO, a device, a symbolic link, a file that cannot be opened, or one
+// larger than the bound) is refused before its content is read: nothing waits on a FIFO or
+// reads a device, and a link is not followed.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -4,6 +4,8 @@
 // arguments and files that are refused with nothing stored.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/import_files.hpp"
 #include "support/service_tables_test.hpp"
 
@@ -101,6 +103,12 @@ TEST_F(ChargeTemplateImportTest, UnknownKeysBadFilesAndBadArgumentsAreRefusedWit
     const std::string before = stored();
     const std::string good = files_.write("good.csv", "\"Date\";\"kW\"\n2019/03/05 10:15:00;7\n");
     const std::string refused = "INVALID_REQUEST:Unable to import charge template file ";
+    const std::string outside_rule =
+        ": the file is not inside the import folder: imports read only files inside the folder that the "
+        "setting \"import_folder\" names";
+    // A link inside the import folder to a file outside it.
+    const std::string link = (files_.directory() / "link.csv").string();
+    std::filesystem::create_symlink("/etc/passwd", link);
     const struct {
         std::string path;
         std::string key;
@@ -110,7 +118,17 @@ TEST_F(ChargeTemplateImportTest, UnknownKeysBadFilesAndBadArgumentsAreRefusedWit
         {files_.directory().string(), "1",
          "INVALID_REQUEST:Unable to read import file " + files_.directory().string() +
              ": not a regular file"},
-        {"/dev/null", "1", "INVALID_REQUEST:Unable to read import file /dev/null: not a regular file"},
+        {"/dev/null", "1", "INVALID_REQUEST:Unable to read import file /dev/null" + outside_rule},
+        {link, "1", "INVALID_REQUEST:Unable to read import file " + link + outside_rule},
+        {(files_.directory() / "../../etc/passwd").string(), "1",
+         "INVALID_REQUEST:Unable to read import file " + (files_.directory() / "../../etc/passwd").string() +
+             outside_rule},
+        {files_.write("nul.csv", std::string("\"Date\";\"kW\"\n2019/03/05 10:15:00;7\0\n", 35)), "1",
+         "INVALID_REQUEST:Unable to read import file " + (files_.directory() / "nul.csv").string() +
+             ": the file is not text: it holds a NUL byte"},
+        {files_.write("latin1.csv", "\"Date\";\"kW\"\n2019/03/05 10:15:00;7\xB0\n"), "1",
+         "INVALID_REQUEST:Unable to read import file " + (files_.directory() / "latin1.csv").string() +
+             ": the file is not text: it is not valid UTF-8"},
         {files_.write("empty.csv", ""), "1",
          "INVALID_REQUEST:Unable to read import file " + (files_.directory() / "empty.csv").string() +
              ": the file is empty"},
@@ -151,6 +169,35 @@ TEST_F(ChargeTemplateImportTest, UnknownKeysBadFilesAndBadArgumentsAreRefusedWit
         EXPECT_NE(answer.body.find(c.tag), std::string::npos) << answer.body;
     }
     EXPECT_EQ(stored(), before);
+}
+
+TEST_F(ChargeTemplateImportTest, WithoutAnImportFolderOrOverTheReadingBoundATemplateFileIsRefused) {
+    const std::string before = stored();
+    const std::string path = files_.write("template.csv",
+                                          "\"Date\";\"kW\"\n2019/03/05 10:15:00;1\n2019/03/05 10:30:00;2\n"
+                                          "2019/03/05 10:45:00;3\n");
+    const struct {
+        std::string settings;
+        std::string reason;
+    } cases[] = {
+        {"",
+         "no import folder is configured: imports read only files inside the folder that the setting "
+         "\"import_folder\" names"},
+        {test::import_folder_setting() + R"(, "import_max_readings": 2)",
+         "the file makes more than 2 readings, the most that one import may make (setting "
+         "\"import_max_readings\")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        restart_service(c.settings);
+        auto answer = import(path);
+        EXPECT_EQ(answer.status, 400);
+        EXPECT_EQ(answer.body, "INVALID_REQUEST:Unable to read import file " + path + ": " + c.reason);
+    }
+    EXPECT_EQ(stored(), before);
+    // Three rows are within a bound of three.
+    restart_service(test::import_folder_setting() + R"(, "import_max_readings": 3)");
+    EXPECT_EQ(import(path).status, 200);
 }
 
 // ---- The largest charge

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "support/import_files.hpp"
@@ -21,6 +22,9 @@ const char* const seed_rows =
     "INSERT INTO measuring_point (id, name, comment) VALUES (1,'Main board','Ground floor'),(2,'Chiller','');"
     "ALTER SEQUENCE event_id_seq RESTART WITH 100";
 
+const char* const meter_features[] = {"import_from_zem_csv_abb", "import_from_abb_csv",
+                                      "import_from_zem_csv_schneider_pm5500_csv",
+                                      "import_from_zem_csv_legrand_14668"};
 const char* const reading_tables[] = {"charge_unit", "current_unit", "tension_unit", "energy_unit"};
 const std::string timestamp = "to_char(\"timestamp\", 'YYYY-MM-DD HH24:MI:SS')";
 
@@ -37,6 +41,19 @@ class MeterImportTest : public test::SERVICE_TABLES_TEST {
 
     std::string write_file(const std::string& name, const std::string& content) const {
         return files_.write(name, content);
+    }
+    // The import of `path` is answered 400 with the reason; the message quotes the path, or
+    // `quoted` when given (a long path cut short).
+    void expect_refused(const std::string& feature, const std::string& path, const std::string& reason,
+                        const std::string& quoted = "") {
+        auto answer = import(feature, path);
+        EXPECT_EQ(answer.status, 400);
+        EXPECT_EQ(answer.body, "INVALID_REQUEST:Unable to read import file " +
+                                   (quoted.empty() ? path : quoted) + ": " + reason);
+    }
+    void expect_nothing_stored() const {
+        EXPECT_EQ(reading_count(), "0\n0\n0\n0");
+        EXPECT_EQ(query_rows("SELECT count(*) FROM event"), "0");
     }
 
     test::HTTP_ANSWER import(const std::string& feature, const std::string& path,
@@ -307,12 +324,13 @@ TEST_F(MeterImportTest, PlatformRowsWithAnUnreadableDateOrChargeAreSkippedWithWa
 
 // ---- Refused requests: nothing stored, no event
 
-TEST_F(MeterImportTest, FilesThatAreNotReadableRegularFilesAreRefusedBeforeAnythingIsStored) {
+TEST_F(MeterImportTest, FilesThatAreNotReadableRegularTextFilesAreRefusedBeforeAnythingIsStored) {
     const std::string fifo = (files_.directory() / "fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string large = (files_.directory() / "large.csv").string();
     std::filesystem::resize_file(write_file("large.csv", "Timestamp,W\n"),
                                  std::uintmax_t{256} * 1024 * 1024 + 1);
+    const std::string rows = "Timestamp,W\n2019-03-05T10:15:00Z,1500\n";
     const struct {
         std::string path;
         std::string reason;
@@ -320,20 +338,142 @@ TEST_F(MeterImportTest, FilesThatAreNotReadableRegularFilesAreRefusedBeforeAnyth
         {(files_.directory() / "missing.csv").string(), "No such file or directory"},
         {files_.directory().string(), "not a regular file"},
         {fifo, "not a regular file"},
-        {"/dev/zero", "not a regular file"},
         {large, "larger than 268435456 bytes"},
         {write_file("empty.csv", ""), "the file is empty"},
+        {write_file("nul.csv", rows + std::string("2019-03-05T10:30:00Z,1\0\n", 24)),
+         "the file is not text: it holds a NUL byte"},
+        {write_file("latin1.csv", rows + "2019-03-05T10:30:00Z,1\xB5\xFF\n"),
+         "the file is not text: it is not valid UTF-8"},
+        {write_file("binary.csv", std::string("\x7F"
+                                              "ELF\x02\x01\x01\0\0\0\xC0\x80",
+                                              12)),
+         "the file is not text: it holds a NUL byte"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        for (const char* feature : {"import_from_zem_csv_abb", "import_from_abb_csv"}) {
-            auto answer = import(feature, c.path);
-            EXPECT_EQ(answer.status, 400);
-            EXPECT_EQ(answer.body, "INVALID_REQUEST:Unable to read import file " + c.path + ": " + c.reason);
+        for (const char* feature : meter_features) expect_refused(feature, c.path, c.reason);
+    }
+    // A path spelled longer than the system takes, although it names a file inside the folder.
+    std::string long_path = files_.directory().string() + "/";
+    while (long_path.size() <= 4096) long_path += "./";
+    expect_refused("import_from_zem_csv_abb", long_path + "nul.csv", "the path is longer than 4096 bytes",
+                   long_path.substr(0, 1000) + "...");
+    // A device, with the devices' folder as the import folder.
+    restart_service(R"(, "import_folder": "/dev")");
+    expect_refused("import_from_zem_csv_abb", "/dev/zero", "not a regular file");
+    expect_nothing_stored();
+}
+
+// A readable meter file outside the import folder, and ways of naming it from inside.
+TEST_F(MeterImportTest, FilesOutsideTheImportFolderAreRefusedBeforeAnythingIsRead) {
+    const std::filesystem::path outside =
+        std::filesystem::temp_directory_path() / ("ewf-outside-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(outside);
+    const std::string outside_file = (outside / "abb.csv").string();
+    std::ofstream(outside_file) << "Timestamp,W\n2019-03-05T10:15:00Z,1500\n";
+    const std::string link = (files_.directory() / "link.csv").string();
+    std::filesystem::create_symlink(outside_file, link);
+    const std::string linked_folder = (files_.directory() / "linked").string();
+    std::filesystem::create_directory_symlink(outside, linked_folder);
+    const std::string long_path = "/" + std::string(1200, 'x') + "/abb.csv";
+    const struct {
+        std::string path;
+        std::string quoted;
+    } cases[] = {
+        {outside_file, ""},
+        {"/etc/passwd", ""},
+        {(files_.directory() / "../.." / outside.filename() / "abb.csv").string(), ""},
+        {"../" + outside.filename().string() + "/abb.csv", ""},
+        {link, ""},
+        {linked_folder + "/abb.csv", ""},
+        {long_path, long_path.substr(0, 1000) + "..."},
+        // A NUL byte would end the name that the system reads at "link.csv".
+        {"link.csv\\u0000/../../../etc/passwd", "link.csv" + std::string(1, '\0') + "/../../../etc/passwd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        for (const char* feature : meter_features) {
+            expect_refused(
+                feature, c.path,
+                "the file is not inside the import folder: imports read only files inside the folder "
+                "that the setting \"import_folder\" names",
+                c.quoted);
         }
     }
-    EXPECT_EQ(reading_count(), "0\n0\n0\n0");
-    EXPECT_EQ(query_rows("SELECT count(*) FROM event"), "0");
+    std::filesystem::remove_all(outside);
+    expect_nothing_stored();
+}
+
+// Links and ".." that stay inside the folder, and a path relative to it, name the file itself.
+TEST_F(MeterImportTest, PathsThatResolveInsideTheImportFolderAreImported) {
+    const std::string file = write_file("abb.csv", "Timestamp,W\n2019-03-05T10:15:00Z,1500\n");
+    std::filesystem::create_directory(files_.directory() / "sub");
+    std::filesystem::create_symlink(file, files_.directory() / "sub" / "link.csv");
+    const std::string test_folder = files_.directory().filename().string();
+    for (const std::string& path :
+         {(files_.directory() / "sub/../abb.csv").string(), (files_.directory() / "sub/link.csv").string(),
+          test_folder + "/abb.csv"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(import("import_from_zem_csv_abb", path).status, 200);
+    }
+    EXPECT_EQ(reading_count(), "1\n0\n0\n0");
+    EXPECT_EQ(query_rows("SELECT count(*) FROM event"), "3");
+}
+
+TEST_F(MeterImportTest, WithoutAnImportFolderEveryImportIsRefused) {
+    const std::string path = write_file("abb.csv", "Timestamp,W\n2019-03-05T10:15:00Z,1500\n");
+    restart_service("");
+    for (const char* feature : meter_features) {
+        SCOPED_TRACE(feature);
+        expect_refused(feature, path,
+                       "no import folder is configured: imports read only files inside the folder that the "
+                       "setting \"import_folder\" names");
+    }
+    expect_nothing_stored();
+}
+
+// With a bound of 22 readings: two three-phase rows make 22, a single-channel or platform row 1.
+TEST_F(MeterImportTest, AFileThatWouldMakeMoreReadingsThanTheBoundIsRefusedWhole) {
+    restart_service(test::import_folder_setting() + R"(, "import_max_readings": 22)");
+    auto rows = [](int count, const std::string& row) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += replaced(row, "MM", (i < 10 ? "0" : "") + std::to_string(i));
+        return text;
+    };
+    const std::string three_phase_header = "Timestamp,I1,I2,I3,In,P1,P2,P3,P,V1,V2,V3\n";
+    const std::string three_phase_row =
+        "2019-03-05T10:MM:00Z,10.5,11.25,12,0.5,1.5,1.5,0.5,3.25,230.5,231,229.75\n";
+    const std::string single_row = "2019-03-05T10:MM:00Z,1500\n";
+    const std::string platform_head = rows(9, "head\n");
+    const std::string platform_row = "2019-03-05 10:MM,,,,,,,,,note,1.5\n";
+    struct FEATURE_FILE {
+        const char* feature;
+        std::string content;
+    };
+    const FEATURE_FILE over[] = {
+        {"import_from_zem_csv_schneider_pm5500_csv", three_phase_header + rows(3, three_phase_row)},
+        {"import_from_zem_csv_legrand_14668", three_phase_header + rows(3, three_phase_row)},
+        {"import_from_zem_csv_abb", "Timestamp,W\n" + rows(23, single_row)},
+        {"import_from_abb_csv", platform_head + rows(23, platform_row)},
+    };
+    const FEATURE_FILE at_bound[] = {
+        {"import_from_zem_csv_schneider_pm5500_csv", three_phase_header + rows(2, three_phase_row)},
+        {"import_from_zem_csv_abb", "Timestamp,W\n" + rows(22, single_row)},
+        {"import_from_abb_csv", platform_head + rows(22, platform_row)},
+    };
+    for (const auto& c : over) {
+        SCOPED_TRACE(c.feature);
+        expect_refused(c.feature, write_file("over.csv", c.content),
+                       "the file makes more than 22 readings, the most that one import may make (setting "
+                       "\"import_max_readings\")");
+    }
+    expect_nothing_stored();
+    for (const auto& c : at_bound) {
+        SCOPED_TRACE(c.feature);
+        auto answer = import(c.feature, write_file("at_bound.csv", c.content), "2");
+        EXPECT_EQ(answer.status, 200) << answer.body;
+    }
+    EXPECT_EQ(query_rows("SELECT count(*) FROM event"), "3");
 }
 
 TEST_F(MeterImportTest, AnUnknownMeasuringPointIsRefusedWithNothingStored) {
@@ -414,9 +554,12 @@ TEST_F(SampleFilesTest, EachSampleFileImportsWithoutWarning) {
         {"/measuring_point", "import_from_abb_csv", "abb_platform.csv", "1"},
         {"/charge_template", "import_from_csv", "charge_template.csv", "1"},
     };
+    // Imports read from the import folder, as the run command's copies do.
+    const test::IMPORT_FILES files;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string file = std::string(EWF_SOURCE_DIR) + "/db/samples/" + c.file;
+        const std::string file = (files.directory() / c.file).string();
+        std::filesystem::copy_file(std::string(EWF_SOURCE_DIR) + "/db/samples/" + c.file, file);
         auto answer = request("POST", c.path,
                               R"({"action":{"feature":")" + std::string(c.feature) + R"(","arg1":")" + file +
                                   R"(","arg2":")" + c.key + "\"}}");

@@ -7,10 +7,18 @@
 
 namespace ewf::test {
 
+const std::filesystem::path& import_folder() {
+    static const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("ewf-import-" + std::to_string(::getpid()));
+    return folder;
+}
+
+std::string import_folder_setting() {
+    return ", \"import_folder\": \"" + import_folder().string() + "\"";
+}
+
 IMPORT_FILES::IMPORT_FILES()
-    : directory_(std::filesystem::temp_directory_path() /
-                 ("ewf-import-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    : directory_(import_folder() / ::testing::UnitTest::GetInstance()->current_test_info()->name()) {
     std::filesystem::remove_all(directory_);
     std::filesystem::create_directories(directory_);
 }
@@ -18,6 +26,8 @@ IMPORT_FILES::IMPORT_FILES()
 IMPORT_FILES::~IMPORT_FILES() {
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);
+    // The folder itself once no test of the process uses it.
+    std::filesystem::remove(import_folder(), ignored);
 }
 
 std::string IMPORT_FILES::write(const std::string& name, const std::string& content) const {

@@ -6,9 +6,15 @@
 
 namespace ewf::test {
 
+// The folder that the service of the tests imports from (its "import_folder"), one per test
+// process, under the system's temporary one.
+const std::filesystem::path& import_folder();
+// The setting that names it, as a member of the settings object: ", \"import_folder\": ...".
+std::string import_folder_setting();
+
 class IMPORT_FILES {
   public:
-    // A new directory under the system's temporary one, named after the running test.
+    // A new directory inside the import folder, named after the running test.
     IMPORT_FILES();
     ~IMPORT_FILES();
     IMPORT_FILES(const IMPORT_FILES&) = delete;

@@ -6,6 +6,7 @@
 #include "base/app_configuration.hpp"
 #include "persistence/connection/db_connection.hpp"
 #include "support/db_test_stack.hpp"
+#include "support/import_files.hpp"
 #include "support/sql_probe.hpp"
 #include "support/test_configuration.hpp"
 #include "support/test_schema.hpp"
@@ -60,7 +61,12 @@ void SERVICE_TABLES_TEST::SetUp() {
                           db_configuration_json("/tmp/ewf-e2e-test-process.log", extra_settings_));
     laid_out_ = true;
     lay_out(seed_rows_);
-    stack_ = std::make_unique<SERVICE_STACK>(db_configuration_json("log/app.log", extra_settings_));
+    restart_service(import_folder_setting() + extra_settings_);
+}
+
+void SERVICE_TABLES_TEST::restart_service(const std::string& settings) {
+    stack_.reset();
+    stack_ = std::make_unique<SERVICE_STACK>(db_configuration_json("log/app.log", settings));
 }
 
 void SERVICE_TABLES_TEST::TearDown() {

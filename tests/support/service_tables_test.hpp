@@ -18,7 +18,8 @@ std::string violated(const std::string& kind, std::string tag);
 
 class SERVICE_TABLES_TEST : public ::testing::Test {
   protected:
-    // `extra_settings`: more members of the service's settings object (",\"key\": value" ...).
+    // `extra_settings`: more members of the service's settings object (",\"key\": value" ...),
+    // besides the test process's import folder.
     SERVICE_TABLES_TEST(std::vector<std::string> tables, std::string seed_rows,
                         std::string extra_settings = "");
 
@@ -26,6 +27,8 @@ class SERVICE_TABLES_TEST : public ::testing::Test {
     void TearDown() override;
 
     SERVICE_STACK& stack() const { return *stack_; }
+    // The service started anew with these settings instead (no import folder unless they name one).
+    void restart_service(const std::string& settings);
     HTTP_ANSWER request(const std::string& method, const std::string& target,
                         const std::string& body = "") const {
         return stack_->request(method, target, body);

@@ -110,4 +110,17 @@ TEST(CsvReaderRowsTest, ReusesOneEmptiedList) {
     EXPECT_TRUE(lists[1]->empty());
 }
 
+// An action that stops the reading gets no further row, and the next reading starts afresh.
+TEST(CsvReaderRowsTest, StopsAfterTheRowWhoseActionStopsIt) {
+    CSV_READER reader(',');
+    std::vector<std::string> firsts;
+    auto until_b = [&](const CSV_READER::row& cells, std::size_t) {
+        firsts.push_back(cells.front());
+        if (cells.front() == "b") reader.stop();
+    };
+    EXPECT_EQ(reader.read("a\nb\nc\n", until_b), 2u);
+    EXPECT_EQ(reader.read("x\ny\n", until_b), 2u);
+    EXPECT_EQ(firsts, (std::vector<std::string>{"a", "b", "x", "y"}));
+}
+
 }  // namespace
