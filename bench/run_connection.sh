@@ -61,8 +61,9 @@ dsn_server() {
 }
 PG_HOST=$(dsn_server)
 PG_HOST=${PG_HOST:-$EWF_TEST_PG_HOST}
+pg_use_password_file "$WORK/pgpass" "$EWF_TEST_DB_PASSWORD"
 pg_client() {
-  PGPASSWORD=$EWF_TEST_DB_PASSWORD "$@" -h "$PG_HOST" -p "$EWF_TEST_PG_PORT" -U "$EWF_TEST_DB_USER" "$EWF_TEST_DB_NAME"
+  "$@" -h "$PG_HOST" -p "$EWF_TEST_PG_PORT" -U "$EWF_TEST_DB_USER" "$EWF_TEST_DB_NAME"
 }
 # Sessions the server has opened so far (each psql adds its own once it has ended).
 server_sessions() {

@@ -44,8 +44,9 @@ trap cleanup EXIT
 log "starting a throwaway PostgreSQL cluster"
 test_stack_start "$WORK/stack" >"$WORK/stack.log" 2>&1 || { cat "$WORK/stack.log" >&2; die "no cluster"; }
 # psql reaches the server as the service's data source does: TCP, with the password.
+pg_use_password_file "$WORK/pgpass" "$EWF_TEST_DB_PASSWORD"
 pg_client() {
-  PGPASSWORD=$EWF_TEST_DB_PASSWORD PGOPTIONS="-c client_min_messages=warning -c search_path=test" \
+  PGOPTIONS="-c client_min_messages=warning -c search_path=test" \
     psql -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$EWF_TEST_PG_PORT" -U "$EWF_TEST_DB_USER" "$@" "$EWF_TEST_DB_NAME"
 }
 empty_tables() {

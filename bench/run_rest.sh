@@ -118,9 +118,10 @@ fi
 # that the limit has the transport of the measured requests.
 PG_HOST=$(dsn_value "$ODBCINI" "$DSN" Servername)
 PG_HOST=${PG_HOST:-$EWF_TEST_PG_HOST}
+pg_use_password_file "$WORK/pgpass" "$EWF_TEST_DB_PASSWORD"
 pg_client() {  # TOOL [options...]
   local tool=$1; shift
-  PGPASSWORD=$EWF_TEST_DB_PASSWORD PGOPTIONS="-c client_min_messages=warning" \
+  PGOPTIONS="-c client_min_messages=warning" \
     "$tool" -h "$PG_HOST" -p "$EWF_TEST_PG_PORT" -U "$EWF_TEST_DB_USER" "$@" "$DB_NAME"
 }
 

@@ -65,7 +65,8 @@ read -r SERVICE_PEAK SERVICE_BEFORE < <(sed -n 's/^bench_series: peak RSS \([0-9
 # psql reaches the server the way the data source does (TCP, with the password).
 PG_HOST=$(dsn_value "$ODBCINI" "$EWF_TEST_DSN" Servername)
 PG_HOST=${PG_HOST:-$EWF_TEST_PG_HOST}
-export PGPASSWORD=$EWF_TEST_DB_PASSWORD PGOPTIONS="-c search_path=$SCHEMA"
+pg_use_password_file "$WORK/pgpass" "$EWF_TEST_DB_PASSWORD"
+export PGOPTIONS="-c search_path=$SCHEMA"
 PSQL=(psql -X -q -h "$PG_HOST" -p "$EWF_TEST_PG_PORT" -U "$EWF_TEST_DB_USER" -d "$EWF_TEST_DB_NAME")
 ROWS=$("${PSQL[@]}" -At -f "$WORK/series.sql" | wc -l)
 # Every reading of the month but the one of 00:00:00, before the first instant.

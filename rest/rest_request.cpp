@@ -10,6 +10,7 @@
 #include "platform/core/contract.hpp"
 #include "platform/json/json_parser.hpp"
 #include "platform/json/json_writer.hpp"
+#include "platform/text/bounded_echo.hpp"
 #include "platform/web/wsf_request.hpp"
 
 namespace ewf {
@@ -30,7 +31,7 @@ const JSON_VALUE* get_all_member(const JSON_VALUE& body, std::string_view name) 
 }
 
 std::string printed_item(const JSON_VALUE& item) {
-    return std::string(json_kind_name(item.kind())) + ":" + to_json_text(item);
+    return std::string(json_kind_name(item.kind())) + ":" + bounded_echo(to_json_text(item));
 }
 }  // namespace
 
@@ -51,13 +52,15 @@ void REST_REQUEST::set_request_data() {
 
 void REST_REQUEST::set_request_feature() {
     require(has_request_data(), "has_request_data");
-    logger().write_information("set_request_feature->Received object:-" + request_data_ +
-                               "- request:" + request_->request_uri());
+    logger().write_information("set_request_feature->Received object:-" + bounded_echo(request_data_) +
+                               "- request:" + bounded_echo(request_->request_uri()));
     std::optional<JSON_VALUE> body = parsed_body(request_data_);
     if (!body) {
-        logger().write_debug("set_request_feature->Received object-> Error parsing object, received:-" +
-                             request_data_ +
-                             "- Maybe its not a feature request... request:" + request_->request_uri());
+        logger().write_debug([&] {
+            return "set_request_feature->Received object-> Error parsing object, received:-" +
+                   bounded_echo(request_data_) +
+                   "- Maybe its not a feature request... request:" + bounded_echo(request_->request_uri());
+        });
         return;
     }
     if (!body->is_object()) return;
@@ -79,8 +82,10 @@ void REST_REQUEST::for_each_get_all_item(std::string_view list, const std::strin
                                          const std::function<void(const JSON_VALUE&)>& take) {
     std::optional<JSON_VALUE> body = parsed_body(request_data_);
     if (!body) {
-        logger().write_debug(reader + "->Received object-> Error parsing object, received:-" + request_data_ +
-                             parse_note);
+        logger().write_debug([&] {
+            return reader + "->Received object-> Error parsing object, received:-" +
+                   bounded_echo(request_data_) + parse_note;
+        });
         return;
     }
     const JSON_VALUE* items = get_all_member(*body, list);
@@ -107,7 +112,7 @@ void REST_REQUEST::add_json_o_relationship(const JSON_VALUE& relationship) {
     RELATIONSHIP* found = entity->relationship_where_secondary_is_type_identifiable(type_name, identifier);
     if (found == nullptr) found = entity->relationship_where_secondary_is_type(type_name);
     if (found == nullptr) {
-        logger().write_error("add_relationship-> relationship '" + type_name +
+        logger().write_error("add_relationship-> relationship '" + bounded_echo(type_name) +
                              "' not found into relationships of :" + calling_entity_->class_for_logger() +
                              " either add it or avoid asking for it ;-)");
         check(false, "not_happening");
@@ -184,7 +189,8 @@ std::string REST_REQUEST::param_with_error_and_assertion(int index, const std::s
 }
 
 std::string REST_REQUEST::out() const {
-    std::string text = "Request:" + request_->request_method() + " " + request_->request_uri();
+    std::string text =
+        "Request:" + bounded_echo(request_->request_method()) + " " + bounded_echo(request_->request_uri());
     ensure(!text.empty(), "out_not_void");
     return text;
 }

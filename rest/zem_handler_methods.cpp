@@ -8,6 +8,7 @@
 #include "platform/core/contract.hpp"
 #include "platform/core/whole_number.hpp"
 #include "platform/json/json_parser.hpp"
+#include "platform/text/bounded_echo.hpp"
 #include "platform/web/wsf_request.hpp"
 #include "platform/web/wsf_response.hpp"
 #include "rest/zem_handler.hpp"
@@ -18,10 +19,11 @@ void ZEM_HANDLER::do_get(WSF_REQUEST& request, WSF_RESPONSE& response) {
     REST_REQUEST_REF r = REST_REQUEST::make(request, item_prototype_);
     if (r->has_primary_key_parameter()) {
         if (!r->has_valid_primary_key()) {
-            answer_new_error(request, response,
-                             ZEM_ERROR::make<INVALID_REQUEST>(
-                                 "Invalid request, your parameter doesn't seem to be valid, url:" +
-                                 request.request_uri() + " data:-" + r->request_data() + "-"));
+            answer_new_error(
+                request, response,
+                ZEM_ERROR::make<INVALID_REQUEST>(
+                    "Invalid request, your parameter doesn't seem to be valid, url:" +
+                    bounded_echo(request.request_uri()) + " data:-" + bounded_echo(r->request_data()) + "-"));
             return;
         }
         logger().write_information("do_get-> With Id:" + std::to_string(r->primary_key()));
@@ -113,8 +115,9 @@ void ZEM_HANDLER::compute_response_post(WSF_REQUEST& request, WSF_RESPONSE& resp
         // An unknown feature is the client's mistake, not a failure of the service.
         const std::string& name = r->request_feature()->name();
         if (db_service_->callable_features().count(name) == 0) {
-            answer_new_error(request, response,
-                             ZEM_ERROR::make<INVALID_REQUEST>("Invalid request, unknown feature:" + name));
+            answer_new_error(
+                request, response,
+                ZEM_ERROR::make<INVALID_REQUEST>("Invalid request, unknown feature:" + bounded_echo(name)));
             return;
         }
         db_service_->call_associated_feature(*r);

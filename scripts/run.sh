@@ -32,10 +32,16 @@ chmod 755 "$STATE"
 if [ ! -f "$CONFIG" ]; then
   log "writing sample configuration $CONFIG"
   mkdir -p "$(dirname "$CONFIG")"
+  # Filled in by the shell itself: a password on a command line (sed's) is readable by every
+  # local user.
+  sample=$(<"$EWF_ROOT/deploy/ewf_entities.sample.json")
+  sample=${sample//@DSN@/"$DSN"}
+  sample=${sample//@USER@/"$ROLE"}
+  password=$(random_secret)
   umask 077
-  sed -e "s|@DSN@|$DSN|" -e "s|@USER@|$ROLE|" -e "s|@PASSWORD@|$(random_secret)|" \
-    "$EWF_ROOT/deploy/ewf_entities.sample.json" >"$CONFIG"
+  printf '%s\n' "${sample//@PASSWORD@/"$password"}" >"$CONFIG"
   umask 022
+  unset sample password
 fi
 DB_PASSWORD=$(sed -n 's/.*"datasource_password"[[:space:]]*:[[:space:]]*"\([^"]*\)".*/\1/p' "$CONFIG" | head -n 1)
 [ -n "$DB_PASSWORD" ] || die "$CONFIG has no datasource_password to give the database role"

@@ -10,6 +10,7 @@
 #include "platform/core/contract.hpp"
 #include "platform/json/json_parser.hpp"
 #include "platform/json/json_writer.hpp"
+#include "platform/text/bounded_echo.hpp"
 
 namespace ewf {
 
@@ -51,8 +52,8 @@ void DB_ENTITY::call_setter_from_db_field_name(const FIELDS_MAPPING& mapping, st
         return;
     }
     logger().write_debug([&] {
-        return "call_setter_from_db_field_name->Field:" + std::string(name) + ":" + field_value_text(value) +
-               "<- has not been found into the setters";
+        return "call_setter_from_db_field_name->Field:" + std::string(name) + ":" +
+               bounded_echo(field_value_text(value)) + "<- has not been found into the setters";
     });
 }
 
@@ -67,7 +68,8 @@ void DB_ENTITY::call_setter_from_vorel_field_name(const FIELDS_MAPPING& mapping,
     const DB_FIELD* field = mapping.find(name);
     if (field == nullptr) {
         logger().write_error("call_setter_from_vorel_field_name->Field:" + std::string(name) + ":" +
-                             field_value_text(value) + "<- has not been found into the setters");
+                             bounded_echo(field_value_text(value)) +
+                             "<- has not been found into the setters");
     } else {
         field->call_setter(value);
     }
@@ -172,7 +174,7 @@ std::string DB_ENTITY::to_json_string() {
 }
 
 void DB_ENTITY::set_from_json(std::string_view json_text) {
-    logger().write_information("set_from_json->Received object:" + std::string(json_text) + "-");
+    logger().write_information("set_from_json->Received object:" + bounded_echo(json_text) + "-");
     JSON_PARSER parser = JSON_PARSER::parse(json_text);
     if (parser.is_valid() && parser.root().is_object()) {
         set_from_json_object(parser.root());
@@ -181,7 +183,7 @@ void DB_ENTITY::set_from_json(std::string_view json_text) {
     std::string errors = parser.is_valid() ? "not a JSON object" : parser.error_text();
     assign_last_error(
         ZEM_ERROR::make<PARSE_ERROR>("Error parsing Json object from string, parser is not valid:\n" +
-                                     std::string(json_text) + "\nError:" + errors));
+                                     bounded_echo(json_text) + "\nError:" + errors));
 }
 
 void DB_ENTITY::set_from_json_object(const JSON_VALUE& object) {
@@ -194,7 +196,7 @@ void DB_ENTITY::set_from_json_object(const JSON_VALUE& object) {
         } else {
             logger().write_debug([&] {
                 return "set_from_json_object-> fieldname '" + name +
-                       "' not found into json object:" + to_json_text(object);
+                       "' not found into json object:" + bounded_echo(to_json_text(object));
             });
         }
     }

@@ -3,6 +3,7 @@
 #include "persistence/entities/field_value_text.hpp"
 #include "persistence/values/zem_type_converter.hpp"
 #include "platform/core/contract.hpp"
+#include "platform/text/bounded_echo.hpp"
 
 namespace ewf {
 
@@ -58,7 +59,8 @@ FIELD_VALUE converted(const FIELD_VALUE& value, field_kind kind) {
 }  // namespace
 
 void DB_FIELD::call_setter(const FIELD_VALUE& value) const {
-    logger().write_debug([&] { return "call_setter->" + db_field_name_ + " := " + field_value_text(value); });
+    logger().write_debug(
+        [&] { return "call_setter->" + db_field_name_ + " := " + bounded_echo(field_value_text(value)); });
     setter_(converted(value, setter_argument_type_));
 }
 

@@ -14,6 +14,7 @@
 #include "platform/core/contract.hpp"
 #include "platform/json/json_parser.hpp"
 #include "platform/json/json_writer.hpp"
+#include "platform/text/bounded_echo.hpp"
 
 namespace ewf {
 
@@ -83,8 +84,10 @@ RELATIONSHIP* RELATED_DB_ENTITY::relationship_where_secondary_is_type_identifiab
     require(!identifier.empty(), "not an_identifier.is_empty");
     for (const RELATIONSHIP_REF& relationship : relationships()) {
         std::string name = secondary_name(*relationship);
-        logger().write_debug("relationship_where_secondary_is_type_identifiable:" + name +
-                             "=>a_type_s:" + std::string(type_name));
+        logger().write_debug([&] {
+            return "relationship_where_secondary_is_type_identifiable:" + name +
+                   "=>a_type_s:" + bounded_echo(type_name);
+        });
         const IDENTIFIABLE* role = identifiable(*relationship);
         if (same_ignoring_case(name, type_name) && role != nullptr && role->identifier() == identifier) {
             return relationship.get();

@@ -13,6 +13,7 @@
 #include "platform/core/contract.hpp"
 #include "platform/json/json_parser.hpp"
 #include "platform/json/json_writer.hpp"
+#include "platform/text/bounded_echo.hpp"
 
 namespace ewf {
 
@@ -34,25 +35,19 @@ void RELATED_PK_DB_ENTITY::default_create_without_relationships() {
 }
 
 void RELATED_PK_DB_ENTITY::set_from_json(std::string_view json_text) {
+    // The columns' reading records the parse error of a text that is no JSON object, once.
     DB_ENTITY::set_from_json(json_text);
-    DB_ENTITY::set_from_json(json_text);
+    if (has_error()) return;
     logger().write_information(
-        "set_from_json-> with relationships now->Received object:" + std::string(json_text) + "-");
+        "set_from_json-> with relationships now->Received object:" + bounded_echo(json_text) + "-");
     JSON_PARSER parser = JSON_PARSER::parse(json_text);
-    if (!parser.is_valid()) {
-        assign_last_error(
-            ZEM_ERROR::make<PARSE_ERROR>("Error parsing Json object from string, parser is not valid:\n" +
-                                         std::string(json_text) + "\nError:" + parser.error_text()));
-        return;
-    }
-    if (!parser.root().is_object()) return;
     for (const JSON_VALUE::MEMBER& member : parser.root().members()) {
         if (has_error()) break;
         RELATIONSHIP* relationship = relationship_where_secondary_is_type(member.key);
         if (relationship == nullptr) relationship = relationship_where_secondary_is_identifiable(member.key);
         if (relationship == nullptr) {
             logger().write_debug([&] {
-                return "set_from_json->relationship:" + member.key +
+                return "set_from_json->relationship:" + bounded_echo(member.key) +
                        " not found into relationships of :" + class_for_logger();
             });
             continue;
@@ -62,12 +57,12 @@ void RELATED_PK_DB_ENTITY::set_from_json(std::string_view json_text) {
                 "set_from_json->Strange json string, the inside object is not an object but seems into "
                 "relationships "
                 "of current Entity:" +
-                to_json_text(member.value));
+                bounded_echo(to_json_text(member.value)));
             continue;
         }
         logger().write_debug([&] {
             return "set_from_json->loading_relationship:" + relationship->out() +
-                   " with json object:" + to_json_text(member.value);
+                   " with json object:" + bounded_echo(to_json_text(member.value));
         });
         const JSON_VALUE* id = member.value.member(PK_DB_ENTITY::primary_key_field_name);
         if (id != nullptr && id->is_number()) {

@@ -4,6 +4,7 @@
 
 #include "persistence/values/pseudo_random_sequence.hpp"
 #include "persistence/values/real_text.hpp"
+#include "platform/text/bounded_echo.hpp"
 
 namespace ewf {
 
@@ -24,7 +25,8 @@ WATT WATT::make_from_kw_string(std::string& kilowatts) {
     require(!kilowatts.empty(), "valid_index");
     if (kilowatts.front() == '-') {
         value.logger().write_warning(
-            "make_from_kw_string: given value is negative, transforming it but strange:" + kilowatts);
+            "make_from_kw_string: given value is negative, transforming it but strange:" +
+            bounded_echo(kilowatts));
         kilowatts.erase(0, 1);
     }
     std::optional<double> read = real_from_text(kilowatts);

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/web/interrupting_signal.hpp"
+
 namespace ewf {
 
 namespace {
@@ -22,13 +24,10 @@ extern "C" void request_shutdown(int) {
     shutdown_requested = 1;
 }
 
+// The wait returns when they come.
 void install_shutdown_signals() {
-    struct sigaction action {};
-    action.sa_handler = &request_shutdown;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: the wait returns
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGUSR1, &action, nullptr);
+    install_interrupting_signal(SIGTERM, &request_shutdown);
+    install_interrupting_signal(SIGUSR1, &request_shutdown);
 }
 
 }  // namespace
@@ -37,7 +36,8 @@ void install_shutdown_signals() {
 // open after the answer when the server asked (`keepConnection`); the objects here are made with
 // no listening socket, so libfcgi never accepts on its own and a failed read only closes.
 
-WSF_FCGI_CONNECTIONS::WSF_FCGI_CONNECTIONS(int listen_socket) : listen_socket_(listen_socket) {
+WSF_FCGI_CONNECTIONS::WSF_FCGI_CONNECTIONS(int listen_socket, std::chrono::milliseconds limit)
+    : listen_socket_(listen_socket), deadline_(limit) {
     install_shutdown_signals();
     const int flags = ::fcntl(listen_socket_, F_GETFL);
     if (flags >= 0) ::fcntl(listen_socket_, F_SETFL, flags | O_NONBLOCK);
@@ -90,6 +90,8 @@ WSF_FCGI_CONNECTIONS::waited WSF_FCGI_CONNECTIONS::wait(bool with_listening, int
 
 FCGX_Request* WSF_FCGI_CONNECTIONS::read_request(std::size_t index) {
     FCGX_Request* request = open_[index].get();
+    // Something came on this connection: its request is to arrive whole within the bound.
+    deadline_.start();
     if (FCGX_Accept_r(request) >= 0) {
         // Now the most recently used.
         std::unique_ptr<FCGX_Request> used = std::move(open_[index]);
@@ -97,9 +99,18 @@ FCGX_Request* WSF_FCGI_CONNECTIONS::read_request(std::size_t index) {
         open_.push_back(std::move(used));
         return request;
     }
-    // Closed by the server, or not FastCGI: libfcgi has closed it.
+    // Closed by the server, not FastCGI, or too slow: libfcgi has closed it.
+    deadline_.stop();
     open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(index));
     return nullptr;
+}
+
+bool WSF_FCGI_CONNECTIONS::read_through(FCGX_Request& request) {
+    deadline_.stop();
+    // A read cut by the bound, or a connection closed amid the body, leaves the stream in error.
+    if (FCGX_GetError(request.in) == 0) return true;
+    drop(index_of(request));
+    return false;
 }
 
 bool WSF_FCGI_CONNECTIONS::accept_one() {
@@ -127,15 +138,18 @@ bool WSF_FCGI_CONNECTIONS::accept_one() {
 void WSF_FCGI_CONNECTIONS::finish(FCGX_Request& request) {
     FCGX_Finish_r(&request);
     if (request.ipcFd >= 0) return;
-    for (std::size_t i = 0; i < open_.size(); ++i) {
-        if (open_[i].get() == &request) {
-            open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
-        }
-    }
+    const std::size_t index = index_of(request);
+    if (index < open_.size()) open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+std::size_t WSF_FCGI_CONNECTIONS::index_of(const FCGX_Request& request) const {
+    std::size_t index = 0;
+    while (index < open_.size() && open_[index].get() != &request) ++index;
+    return index;
 }
 
 void WSF_FCGI_CONNECTIONS::drop(std::size_t index) {
+    if (index >= open_.size()) return;
     FCGX_Request& request = *open_[index];
     // Closed at once: libfcgi's orderly close would wait for the server to close first.
     request.detached = 1;

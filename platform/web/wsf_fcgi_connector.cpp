@@ -53,10 +53,12 @@ std::optional<std::string> body_within_bound(const WSF_REQUEST::parameter_map& p
 void WSF_FCGI_CONNECTOR::run(const WSF_SERVICE_LOOP::execution_factory& factory,
                              WSF_SERVICE_LOOP& loop) const {
     if (FCGX_Init() != 0) return;
-    WSF_FCGI_CONNECTIONS connections(listen_socket_);
+    WSF_FCGI_CONNECTIONS connections(listen_socket_, read_limit_);
     while (FCGX_Request* fcgi_request = connections.next()) {
         WSF_REQUEST::parameter_map parameters = parameters_of(fcgi_request->envp);
         std::optional<std::string> body = body_within_bound(parameters, fcgi_request->in);
+        // A body cut short is not served in part.
+        if (!connections.read_through(*fcgi_request)) continue;
         // Moved, not copied: a body may be megabytes; `body` still tells below whether it was refused.
         WSF_REQUEST request(std::move(parameters), std::move(body).value_or(std::string()));
         WSF_FCGI_OUTPUT output(fcgi_request->out);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/text/bounded_echo.hpp"
 #include "platform/web/http_date.hpp"
 #include "platform/web/wsf_request.hpp"
 #include "platform/web/wsf_response.hpp"
@@ -21,9 +22,9 @@ void WSF_LOGGING_FILTER::execute(WSF_REQUEST& request, WSF_RESPONSE& response) {
     line += " - - [";
     line += common_log_date(request.request_time());
     line += "] \"";
-    line += request.request_method();
+    line += bounded_echo(request.request_method());
     line += ' ';
-    line += request.request_uri();
+    line += bounded_echo(request.request_uri());
     line += ' ';
     line += request.server_protocol();
     line += "\" ";

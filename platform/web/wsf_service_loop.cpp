@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/core/contract.hpp"
+#include "platform/text/bounded_echo.hpp"
 #include "platform/web/answer_plain_text.hpp"
 #include "platform/web/html_escape.hpp"
 #include "platform/web/wsf_request.hpp"
@@ -16,7 +17,7 @@ constexpr const char* unknown_failure = "Unknown failure (not a std::exception)"
 
 // The request as the error stream names it; control bytes of a hostile URI cannot start lines.
 std::string request_line(const WSF_REQUEST& request) {
-    std::string line = request.request_method() + " " + request.request_uri();
+    std::string line = bounded_echo(request.request_method()) + " " + bounded_echo(request.request_uri());
     for (char& c : line) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     }

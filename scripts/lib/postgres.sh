@@ -35,14 +35,36 @@ pg_sql() {
 # pg_ensure_database DIR PORT DATABASE ROLE PASSWORD
 pg_ensure_database() {
   local dir=$1 port=$2 db=$3 role=$4 password=$5
-  pg_sql "$dir" "$port" postgres -v role="$role" -v password="$password" <<'SQL'
+  # The password goes to psql on its standard input, as an SQL literal (quotes doubled): on a
+  # command line every local user could read it (ps).
+  {
+    cat <<'SQL'
 SELECT format('CREATE ROLE %I LOGIN', :'role')
  WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = :'role') \gexec
-ALTER ROLE :"role" PASSWORD :'password';
 SQL
+    printf 'ALTER ROLE :"role" PASSWORD %s;\n' "$(sql_literal "$password")"
+  } | pg_sql "$dir" "$port" postgres -v role="$role"
   if [ -z "$(pg_sql "$dir" "$port" postgres -tA -c "SELECT 1 FROM pg_database WHERE datname = '$db'")" ]; then
     pg_sql "$dir" "$port" postgres -c "CREATE DATABASE \"$db\" OWNER \"$role\""
   fi
+}
+
+# sql_literal TEXT: TEXT as an SQL string literal ('...', quotes doubled; standard strings, so a
+# backslash is itself).
+sql_literal() {
+  local quote="'"
+  printf "'%s'" "${1//$quote/$quote$quote}"
+}
+
+# pg_use_password_file FILE PASSWORD: the psql and pgbench that this shell starts read PASSWORD
+# from FILE (mode 0600, for any server, database and role), not from a command line or their
+# environment.
+pg_use_password_file() {
+  local file=$1 password=$2
+  password=${password//\\/\\\\}
+  password=${password//:/\\:}
+  (umask 077 && printf '*:*:*:*:%s\n' "$password" >"$file")
+  export PGPASSFILE=$file
 }
 
 # pg_start_with_database DIR DATABASE ROLE: a cluster in DIR started on a free low port, with

@@ -1,5 +1,6 @@
 // The three log outputs of the real service: every line in each of them, in one order; a log
-// file moved away is opened again; a level that writes nothing touches no file.
+// file moved away is opened again; a level that writes nothing touches no file; a large body is
+// repeated in them only within the bound.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/bounded_echo.hpp"
 #include "support/db_test_stack.hpp"
 #include "support/service_stack.hpp"
 #include "support/test_configuration.hpp"
@@ -101,6 +103,37 @@ TEST_F(LoggingTest, ALogFileMovedAwayIsOpenedAgain) {
         EXPECT_EQ(count(now, "(DB_CONNECTION):DB Connection disconnected"), 1u) << now;
     }
     EXPECT_EQ(log_lines(app_log()), log_lines(test::read_text_file(system_log)));
+}
+
+// An unterminated string of a megabyte: the parse error repeats the body's first bytes only, in the
+// answer and in the one line each output gets.
+TEST_F(LoggingTest, AnInvalidBodyIsRepeatedWithinTheBoundOnceInEachOutput) {
+    const std::string body = "{\"name\":\"" + std::string(1 << 20, 'x');
+    const std::string message = "PARSE_ERROR:Error parsing Json object from string, parser is not valid:\n" +
+                                body.substr(0, echo_bound) + "...\nError:";
+    for (const std::string level : {"error", "debug"}) {
+        start(level);
+        auto answer = stack_->request("POST", "/company", body);
+        EXPECT_EQ(answer.status, 500) << level;
+        EXPECT_EQ(*answer.header("Content-Type"), "text/plain") << level;
+        EXPECT_EQ(answer.body.rfind(message, 0), 0u) << level;
+        EXPECT_LT(answer.body.size(), message.size() + 100) << level;
+
+        const std::string error_line = " - ERROR - \x1b[31m(PARSE_ERROR):Error created:" + message;
+        for (const std::string& output : {app_log(), stack_->system_log(), stack_->standard_error()}) {
+            EXPECT_EQ(count(output, error_line), 1u) << level;
+            EXPECT_EQ(count(output, "Error created:"), 1u) << level;
+            // At the error level that line is all; at debug no line repeats the body in full.
+            if (level == "error") {
+                EXPECT_LT(output.size(), 10'000u);
+            }
+            std::istringstream lines(output);
+            for (std::string line; std::getline(lines, line);)
+                EXPECT_LT(line.size(), 2 * echo_bound) << level;
+        }
+        stack_.reset();
+        std::filesystem::remove_all(log_dir_);
+    }
 }
 
 TEST_F(LoggingTest, ALevelThatWritesNothingTouchesNoFile) {

@@ -1,8 +1,15 @@
 // The real service behind nginx under requests that end badly: what the client reads, what the
 // operator reads on standard error, and that nothing is stored and the process keeps serving.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/web/wsf_request.hpp"
 #include "support/fastcgi_client.hpp"
@@ -10,6 +17,37 @@
 
 namespace ewf {
 namespace {
+
+// A connection straight to the service's socket that sends the first bytes of a request and no
+// more.
+class HALF_SENT_REQUEST {
+  public:
+    HALF_SENT_REQUEST(const std::string& socket_path, const std::string& bytes)
+        : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+        const timeval limit{60, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        connected_ =
+            ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+            ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    ~HALF_SENT_REQUEST() { ::close(fd_); }
+    HALF_SENT_REQUEST(const HALF_SENT_REQUEST&) = delete;
+    HALF_SENT_REQUEST& operator=(const HALF_SENT_REQUEST&) = delete;
+
+    bool connected() const { return connected_; }
+    // Whether the service closed the connection without an answer.
+    bool closed_unanswered() const {
+        char byte;
+        return ::recv(fd_, &byte, 1, 0) == 0;
+    }
+
+  private:
+    int fd_;
+    bool connected_ = false;
+};
 
 class ReliabilityTest : public test::SERVICE_TABLES_TEST {
   protected:
@@ -64,6 +102,27 @@ TEST_F(ReliabilityTest, BodyOverTheBoundIsRefusedWith413NothingStoredAndServingG
     auto after = stack_->request("POST", "/company", R"({"name":"After"})");
     EXPECT_EQ(after.status, 200) << after.body;
     EXPECT_EQ(company_names(), "\"ACME\"\n\"After\"");
+}
+
+// Connections that each send half a record, one more than there are service processes (one here),
+// hold the service only for its bound on reading a request: then they are closed unanswered, and
+// a whole request sent after them is answered.
+TEST_F(ReliabilityTest, HalfSentRecordsAreClosedAndTheServiceGoesOnServing) {
+    const std::map<std::string, std::string> company = {
+        {"REQUEST_METHOD", "GET"}, {"PATH_INFO", "/company/3"}, {"REQUEST_URI", "/company/3"}};
+    const std::string records = test::fastcgi_request_records(company);
+    std::vector<std::unique_ptr<HALF_SENT_REQUEST>> half_sent;
+    for (int i = 0; i < 2; ++i) {
+        // Half the header of the first record.
+        half_sent.push_back(
+            std::make_unique<HALF_SENT_REQUEST>(stack_->fcgi_socket().string(), records.substr(0, 4)));
+        ASSERT_TRUE(half_sent.back()->connected());
+    }
+    auto answer = test::fastcgi_request(stack_->fcgi_socket(), company);
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    EXPECT_NE(answer.body.find("\"ACME\""), std::string::npos) << answer.body;
+    for (const auto& connection : half_sent) EXPECT_TRUE(connection->closed_unanswered());
+    EXPECT_EQ(request("GET", "/company/3").status, 200);
 }
 
 // A number that the field's type cannot hold is refused like an invalid text: 500 with the

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -54,10 +56,14 @@ class FCGI_CLIENT {
     FCGI_CLIENT(const FCGI_CLIENT&) = delete;
     FCGI_CLIENT& operator=(const FCGI_CLIENT&) = delete;
 
-    // Sends the request and returns the STDOUT content up to END_REQUEST.
-    std::string answer(const std::string& bytes) {
+    void send(const std::string& bytes) {
         if (write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
             throw std::runtime_error("write failed");
+    }
+
+    // Sends the request and returns the STDOUT content up to END_REQUEST.
+    std::string answer(const std::string& bytes) {
+        send(bytes);
         std::string out;
         for (;;) {
             const std::string header = read_exactly(8);
@@ -68,6 +74,13 @@ class FCGI_CLIENT {
             if (type == stdout_record) out += content.substr(0, length);
             if (type == end_request) return out;
         }
+    }
+
+    // Whether the application closes the connection without writing anything (before the receive
+    // limit).
+    bool closed_unanswered() {
+        char byte;
+        return read(fd_, &byte, 1) == 0;
     }
 
   private:
@@ -115,9 +128,13 @@ class WebFcgiConnectorTest : public ::testing::Test {
         ASSERT_EQ(bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(listen(listener_, 4), 0);
         server_ = std::thread([this] {
-            ewf::WSF_FCGI_CONNECTOR(listener_).run(
-                [](WSF_REQUEST& q, WSF_RESPONSE& s) { return std::make_unique<ECHO_EXECUTION>(q, s); },
-                loop_);
+            ewf::WSF_FCGI_CONNECTOR(listener_, read_limit_)
+                .run(
+                    [this](WSF_REQUEST& q, WSF_RESPONSE& s) {
+                        ++served_;
+                        return std::make_unique<ECHO_EXECUTION>(q, s);
+                    },
+                    loop_);
         });
     }
     void TearDown() override {
@@ -147,6 +164,8 @@ class WebFcgiConnectorTest : public ::testing::Test {
         }
     }
 
+    std::chrono::milliseconds read_limit_ = ewf::WSF_FCGI_CONNECTIONS::read_limit;
+    std::atomic<int> served_ = 0;
     fs::path directory_;
     std::string socket_path_;
     int listener_ = -1;
@@ -224,6 +243,79 @@ TEST_F(WebFcgiConnectorTest, BodiesOverTheBoundAreRefusedAndServingGoesOn) {
     EXPECT_EQ(errors_.str(),
               "Request POST /meter refused with 413: its body is over 16777216 bytes\n"
               "Request POST /meter refused with 413: its body is over 16777216 bytes\n");
+}
+
+// The same connector with a short bound on the time a request's records take to arrive.
+class WebFcgiReadLimitTest : public WebFcgiConnectorTest {
+  protected:
+    WebFcgiReadLimitTest() { read_limit_ = std::chrono::milliseconds(300); }
+
+    static std::string post_records(const std::string& body) {
+        return ewf::test::fastcgi_request_records({{"REQUEST_METHOD", "POST"},
+                                                   {"PATH_INFO", "/meter"},
+                                                   {"CONTENT_LENGTH", std::to_string(body.size())}},
+                                                  body);
+    }
+};
+
+// Requests whose records stop short, at any point, are closed unanswered and never run, and the
+// process goes on serving; an idle kept connection is not bound.
+TEST_F(WebFcgiReadLimitTest, RequestsThatStopShortAreClosedUnservedAndServingGoesOn) {
+    const std::string whole = post_records("{\"name\":\"x\"}");
+    const std::size_t stdin_start = whole.find("{\"name\"") - 8;
+    struct row {
+        const char* what;
+        std::string sent;
+    };
+    const row rows[] = {
+        {"half a record header", whole.substr(0, 5)},
+        {"half the begin record", whole.substr(0, 12)},
+        {"parameters without their end", whole.substr(0, 30)},
+        {"parameters ended, no body", whole.substr(0, stdin_start)},
+        {"half the body", whole.substr(0, stdin_start + 12)},
+        {"the body without its end record", whole.substr(0, whole.size() - 8)},
+    };
+    try {
+        FCGI_CLIENT kept(socket_path_);
+        EXPECT_EQ(kept.answer(get("/first", true)), echoed("/first"));
+        for (const row& r : rows) {
+            // One connection more than the process could wait on at once, then a whole request.
+            FCGI_CLIENT first(socket_path_);
+            FCGI_CLIENT second(socket_path_);
+            first.send(r.sent);
+            second.send(r.sent);
+            EXPECT_EQ(send({{"REQUEST_METHOD", "GET"}, {"PATH_INFO", "/whole"}}, ""), echoed("/whole"))
+                << r.what;
+            EXPECT_TRUE(first.closed_unanswered()) << r.what;
+            EXPECT_TRUE(second.closed_unanswered()) << r.what;
+        }
+        // Idle longer than the bound, the kept connection still serves.
+        std::this_thread::sleep_for(read_limit_ * 2);
+        EXPECT_EQ(kept.answer(get("/again", true)), echoed("/again"));
+    } catch (const std::exception& failure) {
+        ADD_FAILURE() << failure.what();
+    }
+    stop();
+    EXPECT_EQ(served_, 1 + static_cast<int>(std::size(rows)) + 1);
+    EXPECT_EQ(errors_.str(), "");
+}
+
+// A client that closes amid the body: the part that came is not served.
+TEST_F(WebFcgiConnectorTest, ABodyCutShortIsNotServed) {
+    const std::string whole = ewf::test::fastcgi_request_records(
+        {{"REQUEST_METHOD", "POST"}, {"PATH_INFO", "/meter"}, {"CONTENT_LENGTH", "100"}},
+        std::string(100, 'b'));
+    try {
+        {
+            FCGI_CLIENT cut(socket_path_);
+            cut.send(whole.substr(0, whole.size() - 60));
+        }
+        EXPECT_EQ(send({{"REQUEST_METHOD", "GET"}, {"PATH_INFO", "/whole"}}, ""), echoed("/whole"));
+    } catch (const std::exception& failure) {
+        ADD_FAILURE() << failure.what();
+    }
+    stop();
+    EXPECT_EQ(served_, 1);
 }
 
 TEST(WebRequestBoundTest, ContentLengthOverTheBoundIsAnnounced) {
