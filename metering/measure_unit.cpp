@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/json_util.hpp"
+#include "metering/import_warnings.hpp"
 #include "metering/measuring_point.hpp"
 #include "persistence/values/ampere.hpp"
 #include "persistence/values/k_watt_h.hpp"
@@ -166,7 +167,7 @@ void MEASURE_UNIT<G>::impl_set_date_time(const csv_row& row, const csv_row& head
     if (edited.format && edited.format->is_valid_date_time(text)) {
         set_date_time(edited.format->parse_date_time(text));
     } else {
-        refuse(line_text(line) + " datetime column invalid data:" + text);
+        refuse(line_text(line) + " datetime column invalid data:" + IMPORT_WARNINGS::quoted(text));
     }
 }
 
@@ -194,7 +195,7 @@ void MEASURE_UNIT<G>::set_from_csv_line(const csv_row& row, const csv_row& heade
         if (read.value) {
             set_value(*read.value);
         } else {
-            refuse(line_text(line) + std::string(read.problem) + *cell);
+            refuse(line_text(line) + std::string(read.problem) + IMPORT_WARNINGS::quoted(*cell));
         }
     }
     if (is_valid_) {

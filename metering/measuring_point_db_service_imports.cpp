@@ -1,11 +1,13 @@
 // The four meter file imports of the measuring point service: the shared driver and the row
 // step of each kind.
+#include <algorithm>
 #include <cmath>
 
 #include "base/zem_util.hpp"
 #include "metering/charge_unit.hpp"
 #include "metering/csv_import_file.hpp"
 #include "metering/current_unit.hpp"
+#include "metering/import_warnings.hpp"
 #include "metering/measuring_point_db_service.hpp"
 #include "metering/tension_unit.hpp"
 #include "persistence/services/zem_environment.hpp"
@@ -132,6 +134,7 @@ std::shared_ptr<ENTITY_LIST> MEASURING_POINT_DB_SERVICE::import_kind(REST_REQUES
     std::shared_ptr<ENTITY_LIST> result = import_from_csv_impl(a_rest_request, kind.row_step);
     // A refused file or an unknown key: nothing was imported, so there is nothing to report.
     if (result == nullptr) return nullptr;
+    report_warnings_.close(warnings());
     const std::vector<std::string>& arguments = feature_arguments(a_rest_request);
     add_zem_event_report(std::string(kind.title) + ", file:" + arguments[0] +
                          " measuring_point_id:" + arguments[1]);
@@ -202,12 +205,17 @@ std::shared_ptr<ENUMERATE> MEASURING_POINT_DB_SERVICE::index_named(const std::st
 
 void MEASURING_POINT_DB_SERVICE::add_warning(const std::string& warning) {
     logger().write_warning(warning);
-    add_warning_once(warning);
+    report_warnings_.add(warning, warnings());
 }
 
-void MEASURING_POINT_DB_SERVICE::add_warning_once(const std::string& warning) {
-    // A reason without a line number (a column missing from the header) is reported once.
-    if (reported_warnings_.insert(warning).second) warnings().push_back(warning);
+void MEASURING_POINT_DB_SERVICE::add_reasons(const std::vector<std::string>& reasons) {
+    // A reason that names no row (a column missing from the header) comes with every row:
+    // reported once. Those few are the only reasons remembered.
+    const std::string row_text = line_text(csv_line_index_) + " ";
+    for (const std::string& reason : reasons) {
+        if (reason.starts_with(row_text) || rowless_reasons_.insert(reason).second)
+            report_warnings_.add(reason, warnings());
+    }
 }
 
 // ---- Meter kinds
@@ -237,10 +245,14 @@ void MEASURING_POINT_DB_SERVICE::add_row_readings(const std::shared_ptr<Readings
         return;
     }
     // The reasons were logged by the readings; readings of one row share a reason at most once.
-    auto report = [this](const std::vector<std::string>& reasons) {
-        for (const std::string& reason : reasons) add_warning_once(reason);
+    std::vector<std::string> reasons;
+    auto gather = [&reasons](const std::vector<std::string>& some) {
+        for (const std::string& reason : some) {
+            if (std::ranges::find(reasons, reason) == reasons.end()) reasons.push_back(reason);
+        }
     };
-    (report(readings->warnings()), ...);
+    (gather(readings->warnings()), ...);
+    add_reasons(reasons);
 }
 
 void MEASURING_POINT_DB_SERVICE::impl_for_each_csv_line_import_from_zem_abb_csv(const csv_row& row,
@@ -333,7 +345,8 @@ std::shared_ptr<CHARGE_UNIT> MEASURING_POINT_DB_SERVICE::platform_reading(const 
     }
     const std::string date_time = date + ":00";
     if (!minute_format.is_valid_date_time(date_time)) {
-        add_warning("Unable to parse date, line:" + std::to_string(line) + " date:" + date);
+        add_warning("Unable to parse date, line:" + std::to_string(line) +
+                    " date:" + IMPORT_WARNINGS::quoted(date));
         return nullptr;
     }
     auto reading = make_from_date_time<CHARGE_UNIT>(
@@ -347,7 +360,8 @@ std::shared_ptr<CHARGE_UNIT> MEASURING_POINT_DB_SERVICE::platform_reading(const 
         }
         const CSV_READING_VALUE<WATT> watts = csv_rounded_watt_value(charge);
         if (!watts.value) {
-            add_warning("Unable to parse charge, line:" + std::to_string(line) + " charge:" + charge);
+            add_warning("Unable to parse charge, line:" + std::to_string(line) +
+                        " charge:" + IMPORT_WARNINGS::quoted(charge));
             return nullptr;
         }
         logger().write_information("line:" + std::to_string(line) +
@@ -358,7 +372,7 @@ std::shared_ptr<CHARGE_UNIT> MEASURING_POINT_DB_SERVICE::platform_reading(const 
     // A reading that the insert rule refuses is left out with its warning.
     reading->invalidate_unless_storable_date(line);
     if (reading->is_valid()) return reading;
-    for (const std::string& warning : reading->warnings()) add_warning_once(warning);
+    add_reasons(reading->warnings());
     return nullptr;
 }
 
