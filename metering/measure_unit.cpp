@@ -54,10 +54,15 @@ const std::string& MEASURE_UNIT<G>::name() const {
 
 template <typename G>
 void MEASURE_UNIT<G>::set_name(const std::string& v) {
-    // The text of the last name set on any reading, shared while names repeat (one thread).
-    static std::shared_ptr<const std::string> last;
-    if (!last || *last != v) last = std::make_shared<const std::string>(v);
-    name_ = last;
+    // The text of the last name set on any reading, shared while names repeat (one thread);
+    // held by the readings alone, so that it goes with the last of them.
+    static std::weak_ptr<const std::string> last;
+    std::shared_ptr<const std::string> shared = last.lock();
+    if (!shared || *shared != v) {
+        shared = std::make_shared<const std::string>(v);
+        last = shared;
+    }
+    name_ = std::move(shared);
     ensure(name() == v, "name = v");
 }
 

@@ -155,6 +155,8 @@ class MEASURING_POINT_DB_SERVICE : public DB_SERVICE {
     std::int32_t csv_line_index_ = 0;
     std::int32_t csv_start_line_index_ = 1;
     ENUMERATE_DB_SERVICE* enumerates_ = nullptr;
+    // The imported point as its readings name it: by its key alone.
+    MEASURING_POINT_REF readings_point_;
     IMPORT_WARNINGS report_warnings_;
     std::unordered_set<std::string> rowless_reasons_;
 };

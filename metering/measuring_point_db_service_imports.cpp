@@ -169,6 +169,10 @@ std::shared_ptr<ENTITY_LIST> MEASURING_POINT_DB_SERVICE::import_from_csv_impl(RE
     }
     // The answer is the list holding the measuring point with its new readings.
     items_list()->push_back(item());
+    // The point's lists hold the readings; were a reading to hold the point in turn, the two
+    // would keep each other alive past the request. A reading names its point by the key alone,
+    // which is all that storing it writes.
+    readings_point_ = make_entity_with_key<MEASURING_POINT>(*key);
     DB_SERVICE& enumerates =
         ZEM_ENVIRONMENT::app_instance().db_service_from_entity_type(ENUMERATE::descriptor());
     enumerates_ = dynamic_cast<ENUMERATE_DB_SERVICE*>(&enumerates);
@@ -263,8 +267,8 @@ void MEASURING_POINT_DB_SERVICE::impl_for_each_csv_line_import_from_zem_abb_csv(
     set_csv_header(row);
     if (csv_line_index_ >= csv_start_line_index_ && row_fits_header(row)) {
         add_row_readings(make_from_csv_line<CHARGE_UNIT>(
-            row, *csv_header_, csv_line_index_, date_time_format_, timestamp_key, "W", imported_point(),
-            label, index_named(DB_CONSTANTS::neutral())));
+            row, *csv_header_, csv_line_index_, date_time_format_, timestamp_key, "W", readings_point_, label,
+            index_named(DB_CONSTANTS::neutral())));
     }
     ++csv_line_index_;
     ensure(csv_line_index_ == old_line + 1, "csv_line_index_incremented");
@@ -288,7 +292,7 @@ void MEASURING_POINT_DB_SERVICE::impl_for_each_csv_line_import_from_zem_legrand_
 void MEASURING_POINT_DB_SERVICE::import_three_phase_row(const csv_row& row, const std::string& label) {
     const std::vector<std::string>& header = *csv_header_;
     const std::int32_t line = csv_line_index_;
-    const MEASURING_POINT_REF measuring_point = imported_point();
+    const MEASURING_POINT_REF& measuring_point = readings_point_;
     auto current = [&](std::string_view column, const std::string& index) {
         return make_from_csv_line<CURRENT_UNIT>(row, header, line, date_time_format_, timestamp_key, column,
                                                 measuring_point, label, index_named(index));
@@ -325,7 +329,7 @@ void MEASURING_POINT_DB_SERVICE::impl_for_each_csv_line_import_from_abb_platform
     if (line >= csv_start_line_index_) {
         std::shared_ptr<CHARGE_UNIT> reading = platform_reading(row, line);
         if (reading != nullptr) {
-            reading->measuring_point_relationship().set_secondary(imported_point());
+            reading->measuring_point_relationship().set_secondary(readings_point_);
             reading->set_name(label + " line:" + std::to_string(line));
             reading->set_an_index(index_named(DB_CONSTANTS::neutral()));
             impl_extend_measure_unit(reading, imported_point()->charge_unit_relationship());
