@@ -9,7 +9,9 @@
 #include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's allocator counts what it has handed out (its header is not shipped with every
+// compiler; the runtime always has the function).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "app/routed_entity_type.hpp"
