@@ -3,11 +3,12 @@
 # readings) into one measuring point through the real service behind nginx, against the limit:
 # psql replaying the same INSERT ... ON CONFLICT DO NOTHING statements over one connection.
 # Targets: the import takes at most 2 times the limit's time; the service's peak resident
-# memory is at most 5 times the size of its answer (which lists every reading); a second import
-# of the file in the same process leaves it holding no more than 5% of its peak beyond what the
-# first left (an import holds nothing once its request ends); and the largest import allowed
-# ("import_max_readings", 1,000,000 readings by default: 90,909 rows of 11 readings) answers
-# within the time nginx waits for the service (fastcgi_read_timeout of deploy/nginx.conf.template).
+# memory is at most 5 times the size of its answer (which lists every reading); a third import
+# of the file in the same process leaves its resident memory at most 5% of that peak above where
+# the second left it (an import holds nothing once its request ends); and the largest import
+# allowed ("import_max_readings", 1,000,000 readings by default: 90,909 rows of 11 readings)
+# answers within the time nginx waits for the service (fastcgi_read_timeout of
+# deploy/nginx.conf.template).
 # Runs as root on a throwaway PostgreSQL cluster of its own, stopped at exit with everything else
 # it started.
 #   BENCH_RUNS              measurements of each (default 1)
@@ -133,9 +134,13 @@ for ((run = 1; run <= RUNS; run++)); do
   rss_first=$(status_kb VmRSS)
   stored=$(stored_readings)
   [ "$stored" = "$READINGS" ] || die "the import stored $stored readings, not $READINGS"
-  log "run $run: the same file again, in the same process"
+  # Freed memory stays with the process's allocator: a second import settles it, and a third
+  # one then grows it only by what an import keeps past its request.
+  log "run $run: the same file twice again, in the same process"
   import_file "$FILE" "$WORK/again.json"
   rss_second=$(status_kb VmRSS)
+  import_file "$FILE" "$WORK/again.json"
+  rss_third=$(status_kb VmRSS)
   answer=$(stat -c %s "$WORK/answer.json")
 
   empty_tables
@@ -146,7 +151,7 @@ for ((run = 1; run <= RUNS; run++)); do
   service_stop
   stored=$(stored_readings)
   [ "$stored" = "$LARGEST_READINGS" ] || die "the largest import stored $stored readings, not $LARGEST_READINGS"
-  results+=("$limit $service $peak_kb $answer $rss_before $rss_first $rss_second $largest")
+  results+=("$limit $service $peak_kb $answer $rss_before $rss_first $rss_second $rss_third $largest")
 done
 
 echo "Import of 35,040 three-phase rows ($READINGS readings), $(date -u '+%Y-%m-%d %H:%M UTC'), load average at start $LOAD"
@@ -158,12 +163,12 @@ for result in "${results[@]}"; do
       time_ratio <= tt ? "MET" : "NOT MET"
     printf "  peak RSS %.1f MB, answer %.1f MB: memory ratio %.2f (target <= %d): %s\n", $3 / 1024, $4 / 1048576,
       memory_ratio, mt, memory_ratio <= mt ? "MET" : "NOT MET"
-    held = $7 - $6
-    printf "  service RSS before the import %.1f MB, after it %.1f MB, after a second import of the file %.1f MB:\n", \
-      $5 / 1024, $6 / 1024, $7 / 1024
-    printf "    held by the second import %+.1f MB, %.1f%% of the peak (target <= %d%%): %s\n", held / 1024,
+    held = $8 - $7
+    printf "  service RSS before the import %.1f MB, after it %.1f MB, after a second and a third import of the file %.1f and %.1f MB:\n", \
+      $5 / 1024, $6 / 1024, $7 / 1024, $8 / 1024
+    printf "    held by the third import %+.1f MB, %.1f%% of the peak (target <= %d%%): %s\n", held / 1024,
       100 * held / $3, ht, 100 * held / $3 <= ht ? "MET" : "NOT MET"
     printf "  largest import allowed (%d readings) %.1f s against the web server'\''s wait of %d s: %s\n",
-      largest_readings, $8, wait, $8 < wait ? "MET" : "NOT MET"
+      largest_readings, $9, wait, $9 < wait ? "MET" : "NOT MET"
   }' <<<"$result"
 done
