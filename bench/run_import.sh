@@ -2,8 +2,13 @@
 # Measures the import of a year of 15-minute three-phase meter readings (35,040 rows, 385,440
 # readings) into one measuring point through the real service behind nginx, against the limit:
 # psql replaying the same INSERT ... ON CONFLICT DO NOTHING statements over one connection.
-# Targets: the import takes at most 2 times the limit's time, and the service's peak resident
-# memory is at most 5 times the size of its answer (which lists every reading).
+# Targets: the import takes at most 2 times the limit's time; the service's peak resident
+# memory is at most 5 times the size of its answer (which lists every reading); a third import
+# of the file in the same process leaves its resident memory at most 5% of that peak above where
+# the second left it (an import holds nothing once its request ends); and the largest import
+# allowed ("import_max_readings", 1,000,000 readings by default: 90,909 rows of 11 readings)
+# answers within the time nginx waits for the service (fastcgi_read_timeout of
+# deploy/nginx.conf.template).
 # Runs as root on a throwaway PostgreSQL cluster of its own, stopped at exit with everything else
 # it started.
 #   BENCH_RUNS              measurements of each (default 1)
@@ -22,6 +27,15 @@ CONFIGURATION=$BUILD/etc/ewf_entities.json
 READINGS=385440
 TIME_TARGET=2
 MEMORY_TARGET=5
+HELD_TARGET_PERCENT=5
+# The largest import allowed: the readings bound, in whole three-phase rows.
+MAX_READINGS=1000000
+LARGEST_ROWS=$((MAX_READINGS / 11))
+LARGEST_READINGS=$((LARGEST_ROWS * 11))
+# How long nginx waits for the service's answer (its own default when the template says nothing).
+WAIT=$(sed -n 's/^[[:space:]]*fastcgi_read_timeout[[:space:]]*\([0-9]*\)s\{0,1\};.*/\1/p' \
+  "$EWF_ROOT/deploy/nginx.conf.template" | head -n 1)
+WAIT=${WAIT:-60}
 
 [ "$(id -u)" = 0 ] || die "run as root (packages, the PostgreSQL cluster as the postgres user)"
 install_packages
@@ -58,24 +72,46 @@ INSERT INTO enumerate (id, name, enumerate_id) VALUES (1,'Reading index',NULL),(
 INSERT INTO measuring_point (id, name, comment) VALUES (1,'Main board','bench');
 SQL
 
-FILE=$WORK/year.csv
+# The service reads import files only inside its import folder.
+IMPORTS=$WORK/imports
+mkdir -p "$IMPORTS"
+FILE=$IMPORTS/year.csv
+LARGEST=$IMPORTS/largest.csv
 awk -f "$EWF_ROOT/bench/import/year_file.awk" >"$FILE"
+awk -v rows="$LARGEST_ROWS" -f "$EWF_ROOT/bench/import/year_file.awk" >"$LARGEST"
 # The label that the service writes, with a time of the same length.
 LABEL="imported:$(date -u +%Y-%m-%dT%H:%M:%SZ) measuring_point:1 fn: $FILE"
 awk -v statements="$LABEL" -f "$EWF_ROOT/bench/import/year_file.awk" >"$WORK/statements.sql"
 [ "$(grep -c '^INSERT' "$WORK/statements.sql")" = "$READINGS" ] || die "the statements are not $READINGS"
 
 write_configuration "$CONFIGURATION" "$WORK/service/logs/ewf_entities.log" "$EWF_TEST_DSN" \
-  "$EWF_TEST_DB_USER" "$EWF_TEST_DB_PASSWORD"
+  "$EWF_TEST_DB_USER" "$EWF_TEST_DB_PASSWORD" "$IMPORTS"
 SOCKET=$WORK/fcgi.sock
 NGINX_DIR=$WORK/nginx
-# An import of a year answers after longer than nginx waits by default.
-sed 's|^\([[:space:]]*\)fastcgi_pass ewf_entities;|&\n\1fastcgi_read_timeout 600s;|' \
+# The benchmark's nginx waits longer than the deployed one, so that an import slower than the
+# deployed wait is still measured, and compared with that wait below.
+sed -e '/^[[:space:]]*fastcgi_read_timeout/d' \
+  -e 's|^\([[:space:]]*\)fastcgi_pass ewf_entities;|&\n\1fastcgi_read_timeout 1800s;|' \
   "$EWF_ROOT/deploy/nginx.conf.template" >"$WORK/nginx.conf.template"
 on_low_port HTTP_PORT nginx_start_from "$WORK/nginx.conf.template" "$NGINX_DIR" "$SOCKET" 1 ||
   die "nginx did not start (see $NGINX_DIR/error.log)"
 
 now() { date +%s.%N; }
+since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
+# status_kb NAME: the field NAME (VmRSS, VmHWM) of the service process, in kB.
+status_kb() { awk -v name="$1:" '$1 == name { print $2 }' "/proc/${SERVICE_PIDS[0]}/status"; }
+# import_file PATH ANSWER: the import of PATH through nginx, its answer in ANSWER; dies unless 200.
+import_file() {
+  local status
+  status=$(curl -s -o "$2" -w '%{http_code}' --max-time 1800 \
+    -d "{\"action\":{\"feature\":\"import_from_zem_csv_schneider_pm5500_csv\",\"arg1\":\"$1\",\"arg2\":\"1\"}}" \
+    "http://127.0.0.1:$HTTP_PORT/measuring_point")
+  [ "$status" = 200 ] || { head -c 2000 "$2" >&2; die "the import of $1 answered $status"; }
+}
+stored_readings() {
+  pg_client -At -c "SELECT (SELECT count(*) FROM charge_unit) + (SELECT count(*) FROM tension_unit) + \
+    (SELECT count(*) FROM current_unit)"
+}
 LOAD=$(cut -d' ' -f1-3 /proc/loadavg)
 results=()
 for ((run = 1; run <= RUNS; run++)); do
@@ -83,34 +119,57 @@ for ((run = 1; run <= RUNS; run++)); do
   log "run $run: limit, psql replaying $READINGS statements over one connection"
   start=$(now)
   pg_client -f "$WORK/statements.sql" >/dev/null
-  limit=$(awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }')
+  limit=$(since "$start")
 
   empty_tables
   # A new service process each run, so that its peak memory is this import's.
   service_start "$WORK/service" "$SOCKET" 1 "$BUILD/ewf_entities" || die "the service did not start"
+  # The process has served a request before the first import, as a serving process has.
+  curl -s -o /dev/null "http://127.0.0.1:$HTTP_PORT/measuring_point/1"
+  rss_before=$(status_kb VmRSS)
   log "run $run: the service importing the file"
   start=$(now)
-  status=$(curl -s -o "$WORK/answer.json" -w '%{http_code}' --max-time 900 \
-    -d "{\"action\":{\"feature\":\"import_from_zem_csv_schneider_pm5500_csv\",\"arg1\":\"$FILE\",\"arg2\":\"1\"}}" \
-    "http://127.0.0.1:$HTTP_PORT/measuring_point")
-  service=$(awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }')
-  peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/${SERVICE_PIDS[0]}/status")
-  service_stop
-  [ "$status" = 200 ] || { head -c 2000 "$WORK/answer.json" >&2; die "the import answered $status"; }
-  stored=$(pg_client -At -c "SELECT (SELECT count(*) FROM charge_unit) + (SELECT count(*) FROM tension_unit) + \
-    (SELECT count(*) FROM current_unit)")
+  import_file "$FILE" "$WORK/answer.json"
+  service=$(since "$start")
+  peak_kb=$(status_kb VmHWM)
+  rss_first=$(status_kb VmRSS)
+  stored=$(stored_readings)
   [ "$stored" = "$READINGS" ] || die "the import stored $stored readings, not $READINGS"
+  # Freed memory stays with the process's allocator: a second import settles it, and a third
+  # one then grows it only by what an import keeps past its request.
+  log "run $run: the same file twice again, in the same process"
+  import_file "$FILE" "$WORK/again.json"
+  rss_second=$(status_kb VmRSS)
+  import_file "$FILE" "$WORK/again.json"
+  rss_third=$(status_kb VmRSS)
   answer=$(stat -c %s "$WORK/answer.json")
-  results+=("$limit $service $peak_kb $answer")
+
+  empty_tables
+  log "run $run: the largest import allowed, $LARGEST_READINGS readings"
+  start=$(now)
+  import_file "$LARGEST" "$WORK/largest.json"
+  largest=$(since "$start")
+  service_stop
+  stored=$(stored_readings)
+  [ "$stored" = "$LARGEST_READINGS" ] || die "the largest import stored $stored readings, not $LARGEST_READINGS"
+  results+=("$limit $service $peak_kb $answer $rss_before $rss_first $rss_second $rss_third $largest")
 done
 
 echo "Import of 35,040 three-phase rows ($READINGS readings), $(date -u '+%Y-%m-%d %H:%M UTC'), load average at start $LOAD"
 for result in "${results[@]}"; do
-  awk -v tt="$TIME_TARGET" -v mt="$MEMORY_TARGET" '{
+  awk -v tt="$TIME_TARGET" -v mt="$MEMORY_TARGET" -v ht="$HELD_TARGET_PERCENT" -v wait="$WAIT" \
+    -v largest_readings="$LARGEST_READINGS" '{
     time_ratio = $2 / $1; memory_ratio = $3 * 1024 / $4
     printf "  limit (psql) %.1f s, service %.1f s: time ratio %.2f (target <= %d): %s\n", $1, $2, time_ratio, tt,
       time_ratio <= tt ? "MET" : "NOT MET"
     printf "  peak RSS %.1f MB, answer %.1f MB: memory ratio %.2f (target <= %d): %s\n", $3 / 1024, $4 / 1048576,
       memory_ratio, mt, memory_ratio <= mt ? "MET" : "NOT MET"
+    held = $8 - $7
+    printf "  service RSS before the import %.1f MB, after it %.1f MB, after a second and a third import of the file %.1f and %.1f MB:\n", \
+      $5 / 1024, $6 / 1024, $7 / 1024, $8 / 1024
+    printf "    held by the third import %+.1f MB, %.1f%% of the peak (target <= %d%%): %s\n", held / 1024,
+      100 * held / $3, ht, 100 * held / $3 <= ht ? "MET" : "NOT MET"
+    printf "  largest import allowed (%d readings) %.1f s against the web server'\''s wait of %d s: %s\n",
+      largest_readings, $9, wait, $9 < wait ? "MET" : "NOT MET"
   }' <<<"$result"
 done

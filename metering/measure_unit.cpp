@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/json_util.hpp"
+#include "metering/import_warnings.hpp"
 #include "metering/measuring_point.hpp"
 #include "persistence/values/ampere.hpp"
 #include "persistence/values/k_watt_h.hpp"
@@ -53,10 +54,15 @@ const std::string& MEASURE_UNIT<G>::name() const {
 
 template <typename G>
 void MEASURE_UNIT<G>::set_name(const std::string& v) {
-    // The text of the last name set on any reading, shared while names repeat (one thread).
-    static std::shared_ptr<const std::string> last;
-    if (!last || *last != v) last = std::make_shared<const std::string>(v);
-    name_ = last;
+    // The text of the last name set on any reading, shared while names repeat (one thread);
+    // held by the readings alone, so that it goes with the last of them.
+    static std::weak_ptr<const std::string> last;
+    std::shared_ptr<const std::string> shared = last.lock();
+    if (!shared || *shared != v) {
+        shared = std::make_shared<const std::string>(v);
+        last = shared;
+    }
+    name_ = std::move(shared);
     ensure(name() == v, "name = v");
 }
 
@@ -166,7 +172,7 @@ void MEASURE_UNIT<G>::impl_set_date_time(const csv_row& row, const csv_row& head
     if (edited.format && edited.format->is_valid_date_time(text)) {
         set_date_time(edited.format->parse_date_time(text));
     } else {
-        refuse(line_text(line) + " datetime column invalid data:" + text);
+        refuse(line_text(line) + " datetime column invalid data:" + IMPORT_WARNINGS::quoted(text));
     }
 }
 
@@ -194,7 +200,7 @@ void MEASURE_UNIT<G>::set_from_csv_line(const csv_row& row, const csv_row& heade
         if (read.value) {
             set_value(*read.value);
         } else {
-            refuse(line_text(line) + std::string(read.problem) + *cell);
+            refuse(line_text(line) + std::string(read.problem) + IMPORT_WARNINGS::quoted(*cell));
         }
     }
     if (is_valid_) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/date_offset.hpp"
+#include "metering/import_warnings.hpp"
 #include "metering/measuring_point.hpp"
 #include "persistence/services/dedicated_db_service.hpp"
 #include "platform/csv/csv_reader.hpp"
@@ -144,7 +145,8 @@ class MEASURING_POINT_DB_SERVICE : public DB_SERVICE {
     std::shared_ptr<CHARGE_UNIT> platform_reading(const csv_row& row, std::int32_t line);
     // Logged, then kept for the report.
     void add_warning(const std::string& warning);
-    void add_warning_once(const std::string& warning);
+    // The reasons that readings of the row being read logged, kept for the report.
+    void add_reasons(const std::vector<std::string>& reasons);
     std::shared_ptr<ENUMERATE> index_named(const std::string& name);
     MEASURING_POINT_REF imported_point() const;
 
@@ -157,7 +159,10 @@ class MEASURING_POINT_DB_SERVICE : public DB_SERVICE {
     // The most readings that one data row of the file's kind makes.
     std::int32_t csv_readings_per_row_ = 1;
     ENUMERATE_DB_SERVICE* enumerates_ = nullptr;
-    std::unordered_set<std::string> reported_warnings_;
+    // The imported point as its readings name it: by its key alone.
+    MEASURING_POINT_REF readings_point_;
+    IMPORT_WARNINGS report_warnings_;
+    std::unordered_set<std::string> rowless_reasons_;
 };
 
 }  // namespace ewf

@@ -1,5 +1,6 @@
 // The four meter file imports of the measuring point service: the shared driver and the row
 // step of each kind.
+#include <algorithm>
 #include <cmath>
 
 #include "base/app_configuration.hpp"
@@ -8,6 +9,7 @@
 #include "metering/csv_import_file.hpp"
 #include "metering/current_unit.hpp"
 #include "metering/import_reading_bound.hpp"
+#include "metering/import_warnings.hpp"
 #include "metering/measuring_point_db_service.hpp"
 #include "metering/tension_unit.hpp"
 #include "persistence/services/zem_environment.hpp"
@@ -136,6 +138,7 @@ std::shared_ptr<ENTITY_LIST> MEASURING_POINT_DB_SERVICE::import_kind(REST_REQUES
     std::shared_ptr<ENTITY_LIST> result = import_from_csv_impl(a_rest_request, kind.row_step);
     // A refused file or an unknown key: nothing was imported, so there is nothing to report.
     if (result == nullptr) return nullptr;
+    report_warnings_.close(warnings());
     const std::vector<std::string>& arguments = feature_arguments(a_rest_request);
     add_zem_event_report(std::string(kind.title) + ", file:" + arguments[0] +
                          " measuring_point_id:" + arguments[1]);
@@ -170,6 +173,10 @@ std::shared_ptr<ENTITY_LIST> MEASURING_POINT_DB_SERVICE::import_from_csv_impl(RE
     }
     // The answer is the list holding the measuring point with its new readings.
     items_list()->push_back(item());
+    // The point's lists hold the readings; were a reading to hold the point in turn, the two
+    // would keep each other alive past the request. A reading names its point by the key alone,
+    // which is all that storing it writes.
+    readings_point_ = make_entity_with_key<MEASURING_POINT>(*key);
     DB_SERVICE& enumerates =
         ZEM_ENVIRONMENT::app_instance().db_service_from_entity_type(ENUMERATE::descriptor());
     enumerates_ = dynamic_cast<ENUMERATE_DB_SERVICE*>(&enumerates);
@@ -221,12 +228,17 @@ std::shared_ptr<ENUMERATE> MEASURING_POINT_DB_SERVICE::index_named(const std::st
 
 void MEASURING_POINT_DB_SERVICE::add_warning(const std::string& warning) {
     logger().write_warning(warning);
-    add_warning_once(warning);
+    report_warnings_.add(warning, warnings());
 }
 
-void MEASURING_POINT_DB_SERVICE::add_warning_once(const std::string& warning) {
-    // A reason without a line number (a column missing from the header) is reported once.
-    if (reported_warnings_.insert(warning).second) warnings().push_back(warning);
+void MEASURING_POINT_DB_SERVICE::add_reasons(const std::vector<std::string>& reasons) {
+    // A reason that names no row (a column missing from the header) comes with every row:
+    // reported once. Those few are the only reasons remembered.
+    const std::string row_text = line_text(csv_line_index_) + " ";
+    for (const std::string& reason : reasons) {
+        if (reason.starts_with(row_text) || rowless_reasons_.insert(reason).second)
+            report_warnings_.add(reason, warnings());
+    }
 }
 
 // ---- Meter kinds
@@ -251,14 +263,18 @@ bool MEASURING_POINT_DB_SERVICE::row_fits_header(const csv_row& row) {
 template <typename... Readings>
 void MEASURING_POINT_DB_SERVICE::add_row_readings(const std::shared_ptr<Readings>&... readings) {
     MEASURING_POINT& measuring_point = *imported_point();
-    // Each reading stands alone: an invalid one is left out and the reasons it logged go to the
-    // report, which readings of one row (a bad timestamp) share at most once.
-    auto add = [this](const auto& reading, RELATIONSHIP& list) {
+    // Each reading stands alone: an invalid one is left out. The reasons that the invalid ones
+    // logged go to the report, a reason that readings of one row share (a bad timestamp) once.
+    std::vector<std::string> reasons;
+    auto add = [&reasons](const auto& reading, RELATIONSHIP& list) {
         impl_extend_measure_unit(reading, list);
         if (reading->is_valid()) return;
-        for (const std::string& reason : reading->warnings()) add_warning_once(reason);
+        for (const std::string& reason : reading->warnings()) {
+            if (std::ranges::find(reasons, reason) == reasons.end()) reasons.push_back(reason);
+        }
     };
     (add(readings, readings_of<Readings>(measuring_point)), ...);
+    add_reasons(reasons);
 }
 
 void MEASURING_POINT_DB_SERVICE::impl_for_each_csv_line_import_from_zem_abb_csv(const csv_row& row,
@@ -269,8 +285,8 @@ void MEASURING_POINT_DB_SERVICE::impl_for_each_csv_line_import_from_zem_abb_csv(
     set_csv_header(row);
     if (csv_line_index_ >= csv_start_line_index_ && row_fits_header(row)) {
         add_row_readings(make_from_csv_line<CHARGE_UNIT>(
-            row, *csv_header_, csv_line_index_, date_time_format_, timestamp_key, "W", imported_point(),
-            label, index_named(DB_CONSTANTS::neutral())));
+            row, *csv_header_, csv_line_index_, date_time_format_, timestamp_key, "W", readings_point_, label,
+            index_named(DB_CONSTANTS::neutral())));
     }
     ++csv_line_index_;
     ensure(csv_line_index_ == old_line + 1, "csv_line_index_incremented");
@@ -294,7 +310,7 @@ void MEASURING_POINT_DB_SERVICE::impl_for_each_csv_line_import_from_zem_legrand_
 void MEASURING_POINT_DB_SERVICE::import_three_phase_row(const csv_row& row, const std::string& label) {
     const std::vector<std::string>& header = *csv_header_;
     const std::int32_t line = csv_line_index_;
-    const MEASURING_POINT_REF measuring_point = imported_point();
+    const MEASURING_POINT_REF& measuring_point = readings_point_;
     auto current = [&](std::string_view column, const std::string& index) {
         return make_from_csv_line<CURRENT_UNIT>(row, header, line, date_time_format_, timestamp_key, column,
                                                 measuring_point, label, index_named(index));
@@ -332,7 +348,7 @@ void MEASURING_POINT_DB_SERVICE::impl_for_each_csv_line_import_from_abb_platform
         // A data row without a reading has written its warning.
         std::shared_ptr<CHARGE_UNIT> reading = platform_reading(row, line);
         if (reading != nullptr) {
-            reading->measuring_point_relationship().set_secondary(imported_point());
+            reading->measuring_point_relationship().set_secondary(readings_point_);
             reading->set_name(label + " line:" + std::to_string(line));
             reading->set_an_index(index_named(DB_CONSTANTS::neutral()));
             impl_extend_measure_unit(reading, imported_point()->charge_unit_relationship());
@@ -357,7 +373,8 @@ std::shared_ptr<CHARGE_UNIT> MEASURING_POINT_DB_SERVICE::platform_reading(const 
     }
     const std::string date_time = date + ":00";
     if (!minute_format.is_valid_date_time(date_time)) {
-        add_warning("Unable to parse date, line:" + std::to_string(line) + " date:" + date);
+        add_warning("Unable to parse date, line:" + std::to_string(line) +
+                    " date:" + IMPORT_WARNINGS::quoted(date));
         return nullptr;
     }
     auto reading = make_from_date_time<CHARGE_UNIT>(
@@ -371,7 +388,8 @@ std::shared_ptr<CHARGE_UNIT> MEASURING_POINT_DB_SERVICE::platform_reading(const 
         }
         const CSV_READING_VALUE<WATT> watts = csv_rounded_watt_value(charge);
         if (!watts.value) {
-            add_warning("Unable to parse charge, line:" + std::to_string(line) + " charge:" + charge);
+            add_warning("Unable to parse charge, line:" + std::to_string(line) +
+                        " charge:" + IMPORT_WARNINGS::quoted(charge));
             return nullptr;
         }
         logger().write_information("line:" + std::to_string(line) +
@@ -382,7 +400,7 @@ std::shared_ptr<CHARGE_UNIT> MEASURING_POINT_DB_SERVICE::platform_reading(const 
     // A reading that the insert rule refuses is left out with its warning.
     reading->invalidate_unless_storable_date(line);
     if (reading->is_valid()) return reading;
-    for (const std::string& warning : reading->warnings()) add_warning_once(warning);
+    add_reasons(reading->warnings());
     return nullptr;
 }
 

@@ -1,4 +1,5 @@
-# Writes a year of 15-minute three-phase meter rows (35,040 rows from 2019-01-01 00:00:00 UTC),
+# Writes a year of 15-minute three-phase meter rows (35,040 rows from 2019-01-01 00:00:00 UTC, or
+# with -v rows=N that many),
 # or, with -v statements=LABEL, the INSERT statements that importing that file into measuring
 # point 1 sends, in the order the service sends them (charge, then tension, then current
 # readings). The values are binary fractions, so that the service's 32-bit arithmetic and
@@ -30,7 +31,7 @@ function insert(table, value, row, phase_index) {
   printf "INSERT INTO %s\n\t(id, name, value, timestamp, measuring_point_id, an_index_id)\nVALUES\n\t(DEFAULT, '%s', %s, '%s', 1, %d)\nON CONFLICT DO NOTHING;\n", table, statements, value, instant(row, " "), phase_index
 }
 BEGIN {
-  rows = 35040
+  if (rows == "") rows = 35040
   if (statements == "") {
     print "Timestamp,I1,I2,I3,In,P1,P2,P3,P,V1,V2,V3"
     for (r = 0; r < rows; r++) {

@@ -27,12 +27,14 @@ dsn_copy() {
 
 json_escape() { printf '%s' "$1" | sed -e 's/\\/\\\\/g' -e 's/"/\\"/g'; }
 
-# write_configuration PATH LOG_FILE DSN USER PASSWORD: what the service reads at start-up.
+# write_configuration PATH LOG_FILE DSN USER PASSWORD [IMPORT_FOLDER]: what the service reads at
+# start-up; imports read files only inside IMPORT_FOLDER.
 write_configuration() {
-  local path=$1
+  local path=$1 import_folder=""
   mkdir -p "$(dirname "$path")"
-  printf '{"current_system": {"environment": "test"}, "test": {"logger_level": "error", "ewf_listening_port": 9999, "log_file_path": "%s", "datasource_name": "%s", "datasource_username": "%s", "datasource_password": "%s"}}\n' \
-    "$(json_escape "$2")" "$(json_escape "$3")" "$(json_escape "$4")" "$(json_escape "$5")" >"$path.tmp"
+  if [ -n "${6:-}" ]; then import_folder=$(printf ', "import_folder": "%s"' "$(json_escape "$6")"); fi
+  printf '{"current_system": {"environment": "test"}, "test": {"logger_level": "error", "ewf_listening_port": 9999, "log_file_path": "%s", "datasource_name": "%s", "datasource_username": "%s", "datasource_password": "%s"%s}}\n' \
+    "$(json_escape "$2")" "$(json_escape "$3")" "$(json_escape "$4")" "$(json_escape "$5")" "$import_folder" >"$path.tmp"
   mv "$path.tmp" "$path"
 }
 

@@ -306,6 +306,33 @@ TEST_F(MeterImportTest, AColumnMissingFromTheHeaderIsReportedOnce) {
     EXPECT_EQ(rows("SELECT content FROM event"), R"({"warnings":["Unable to find key into header:V3"]})");
 }
 
+TEST_F(MeterImportTest, AReportKeepsTheFirstHundredWarningsWithLongCellsCutAndCountsTheRest) {
+    // 1,000 bad lines: a long value cell (line 2), a long timestamp (line 3), 998 lines of one cell.
+    const std::string long_value = std::string(45, '9') + "x";
+    const std::string long_timestamp = "2019-03-05T10:15:00Z" + std::string(30, '0');
+    std::string text = "Timestamp,W\n2019-03-05T10:15:00Z," + long_value + "\n" + long_timestamp + ",7\n";
+    for (int line = 4; line <= 1001; ++line) text += "x\n";
+    text += "2019-03-05T10:30:00Z,1500\n";  // 1002: stored
+    const std::string path = write_file("bad_lines.csv", text);
+    ASSERT_EQ(import("import_from_zem_csv_abb", path).status, 200);
+    EXPECT_EQ(rows("SELECT value, " + timestamp + " FROM charge_unit"), "1500|2019-03-05 10:30:00");
+
+    std::string warnings = R"("Error in line 2 value is not integer:)" + std::string(37, '9') +
+                           R"(...","Error in line 3 datetime column invalid data:2019-03-05 10:15:00)" +
+                           std::string(18, '0') + R"(...")";
+    for (int line = 4; line <= 101; ++line) {
+        warnings += R"(,"Error in line )" + std::to_string(line) +
+                    R"( has 1 cells where the header has 2, line skipped")";
+    }
+    EXPECT_EQ(rows("SELECT content, s.name FROM event JOIN enumerate s ON s.id = status_id"),
+              R"({"warnings":[)" + warnings + R"(,"... and 900 more warnings"]}|warn)");
+    // The warning log still gets every warning, each long cell cut as the report quotes it.
+    const std::string log = stack().system_log();
+    EXPECT_NE(log.find("Error in line 1001 has 1 cells where the header has 2, line skipped"),
+              std::string::npos);
+    EXPECT_NE(log.find("value is not integer:" + std::string(37, '9') + "...\x1b"), std::string::npos);
+}
+
 TEST_F(MeterImportTest, PlatformRowsWithAnUnreadableDateOrChargeAreSkippedWithWarnings) {
     std::string text(9, '\n');
     text += "2019-03-05 25:15,a,b,c,d,e,f,g,h,note,10\n";   // 10
