@@ -351,8 +351,8 @@ std::string sample_billing_settings() {
 
 std::string sample_quellmar() {
     const JSON_VALUE settings = sample_configuration_settings();
-    const JSON_VALUE* quellmar = settings.member("quellmar");
-    return quellmar == nullptr ? "" : to_json_text(*quellmar);
+    const JSON_VALUE* object = settings.member("quellmar");
+    return object == nullptr ? "" : to_json_text(*object);
 }
 
 // Every table with the whole of db/sample_data.sql, the service configured as the sample is.
@@ -389,8 +389,8 @@ TEST_F(SampleInvoicesTest, PrintDataOfTheReadmeExample) {
          R"("last_months_generation":[],)",
          0},
     };
-    const std::string quellmar = sample_quellmar();
-    ASSERT_FALSE(quellmar.empty()) << "the sample configuration has no \"quellmar\" object";
+    const std::string sample_object = sample_quellmar();
+    ASSERT_FALSE(sample_object.empty()) << "the sample configuration has no \"quellmar\" object";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         auto answer = request("POST", "/customer_invoice", pdf_data_body(c.key));
@@ -404,7 +404,7 @@ TEST_F(SampleInvoicesTest, PrintDataOfTheReadmeExample) {
              at = answer.body.find(":{\"consumption_amount\":", at + 1))
             ++months;
         EXPECT_EQ(months, c.months);
-        EXPECT_TRUE(answer.body.ends_with(R"("quellmar":)" + quellmar + "}")) << answer.body;
+        EXPECT_TRUE(answer.body.ends_with(R"("quellmar":)" + sample_object + "}")) << answer.body;
     }
 }
 
