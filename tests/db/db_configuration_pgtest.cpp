@@ -3,6 +3,7 @@
 
 #include "base/app_configuration.hpp"
 #include "support/db_test_stack.hpp"
+#include "support/import_files.hpp"
 #include "support/test_configuration.hpp"
 
 namespace ewf {
@@ -20,7 +21,8 @@ class DB_CONFIGURATION : public ::testing::Environment {
                 "\"default_selected_tag\": \"abc\", \"default_selected_test_tag\": \"x1\","
                 // What customer invoices read for their figures and print data.
                 "\"vat-value\": \"0.19\", \"s-teluvia-branch-pk\": 77, \"s-teluvia-uf-value\": \"30000.5\","
-                "\"quellmar\": {\"name\": \"Quellmar\"}"));
+                "\"quellmar\": {\"name\": \"Quellmar\"}" +
+                    test::import_folder_setting()));
     }
 };
 
