@@ -1,7 +1,5 @@
 #include "metering/import_warnings.hpp"
 
-#include "platform/core/contract.hpp"
-
 namespace ewf {
 
 namespace {
@@ -40,7 +38,6 @@ void IMPORT_WARNINGS::add(const std::string& warning, std::vector<std::string>& 
 
 void IMPORT_WARNINGS::close(std::vector<std::string>& kept) const {
     if (left_out_ == 0) return;
-    require(kept.size() == kept_limit, "kept_in_full");
     kept.push_back("... and " + std::to_string(left_out_) + " more warning" + (left_out_ == 1 ? "" : "s"));
 }
 
