@@ -72,9 +72,9 @@ INSERT INTO enumerate (id, name, enumerate_id) VALUES (1,'Reading index',NULL),(
 INSERT INTO measuring_point (id, name, comment) VALUES (1,'Main board','bench');
 SQL
 
-# The service reads import files only inside its import folder.
-IMPORTS=$WORK/imports
-mkdir -p "$IMPORTS"
+# The service reads import files only inside its import folder: the work folder, so that the
+# file's path, which every reading's name carries into the answer, stays as short as before.
+IMPORTS=$WORK
 FILE=$IMPORTS/year.csv
 LARGEST=$IMPORTS/largest.csv
 awk -f "$EWF_ROOT/bench/import/year_file.awk" >"$FILE"
