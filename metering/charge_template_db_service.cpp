@@ -11,6 +11,7 @@
 #include "metering/max_charge_query.hpp"
 #include "persistence/values/real_text.hpp"
 #include "platform/core/contract.hpp"
+#include "platform/text/bounded_echo.hpp"
 #include "platform/time/date_time_format.hpp"
 #include "rest/rest_request.hpp"
 
@@ -69,7 +70,7 @@ void CHARGE_TEMPLATE_DB_SERVICE::import_from_csv(REST_REQUEST& a_rest_request) {
         return;
     }
 
-    const std::string refused = "Unable to import charge template file " + arguments[0] + ": ";
+    const std::string refused = "Unable to import charge template file " + bounded_echo(arguments[0]) + ": ";
     auto& charge_template = dynamic_cast<CHARGE_TEMPLATE&>(*item());
     if (!header_has_been_passed_) {
         refuse_import(refused + "no header row \"Date\";\"kW\"");
@@ -114,7 +115,8 @@ void CHARGE_TEMPLATE_DB_SERVICE::impl_action_for_each_csv_line(const csv_row& ro
 std::string CHARGE_TEMPLATE_DB_SERVICE::add_data_row(const csv_row& row, const std::string& label) {
     static const DATE_TIME_FORMAT format(date_time_format);
     const std::string& date = row[0];
-    if (!format.is_valid_date_time(date)) return "date is not " + std::string(date_time_format) + ":" + date;
+    if (!format.is_valid_date_time(date))
+        return "date is not " + std::string(date_time_format) + ":" + bounded_echo(date);
     auto reading = make_from_date_time<CHARGE_UNIT>(format.parse_date_time(date));
     if (row.size() >= 2) {
         const std::string& charge = row[1];
@@ -124,15 +126,16 @@ std::string CHARGE_TEMPLATE_DB_SERVICE::add_data_row(const csv_row& row, const s
             const std::optional<double> read = real_from_text(charge);
             const float kilowatts = read ? static_cast<float>(*read) : 0.0f;
             if (!read || !std::isfinite(kilowatts) || std::fabs(kilowatts) >= 9.2e18f)
-                return "charge is not a number:" + charge;
+                return "charge is not a number:" + bounded_echo(charge);
             watts = static_cast<std::int64_t>(kilowatts);
-            if (watts < 0) return "charge is negative:" + charge;
+            if (watts < 0) return "charge is negative:" + bounded_echo(charge);
         }
         logger().write_information(std::to_string(csv_line_index_) + ": date:" + date + " charge raw (" +
                                    charge + "): " + std::to_string(watts));
         reading->set_value(WATT::make_from_integer_64(watts));
     }
-    if (!reading->valid_for_insert()) return "reading dated on or before 2018-12-12 00:00:00:" + date;
+    if (!reading->valid_for_insert())
+        return "reading dated on or before 2018-12-12 00:00:00:" + bounded_echo(date);
     reading->set_name(label + " line:" + std::to_string(csv_line_index_));
     dynamic_cast<CHARGE_TEMPLATE&>(*item()).charge_unit_relationship().extend(reading);
     return "";

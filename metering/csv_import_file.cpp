@@ -6,15 +6,11 @@
 #include "metering/import_folder.hpp"
 #include "platform/core/contract.hpp"
 #include "platform/json/json_parser.hpp"
+#include "platform/text/bounded_echo.hpp"
 
 namespace ewf {
 
 namespace {
-
-std::string quoted_path(const std::string& path) {
-    if (path.size() <= CSV_IMPORT_FILE::max_quoted_path) return path;
-    return path.substr(0, CSV_IMPORT_FILE::max_quoted_path) + "...";
-}
 
 // Why a file's content is no text to import, or "".
 std::string text_problem(const std::string& text) {
@@ -74,7 +70,7 @@ ZEM_ERROR_REF CSV_IMPORT_FILE::refusal_for_readings_over(std::int64_t max_readin
 }
 
 ZEM_ERROR_REF CSV_IMPORT_FILE::refused_because(const std::string& reason) const {
-    return ZEM_ERROR::make<INVALID_REQUEST>("Unable to read import file " + quoted_path(path_) + ": " +
+    return ZEM_ERROR::make<INVALID_REQUEST>("Unable to read import file " + bounded_echo(path_) + ": " +
                                             reason);
 }
 

@@ -17,8 +17,6 @@ namespace ewf {
 class CSV_IMPORT_FILE {
   public:
     static constexpr std::size_t max_size = std::size_t{256} * 1024 * 1024;
-    // The most characters of the path that a message quotes.
-    static constexpr std::size_t max_quoted_path = 1000;
     // The longest path taken, as the system's PATH_MAX.
     static constexpr std::size_t max_path = 4096;
 
