@@ -86,17 +86,12 @@ void CHARGE_TEMPLATE_DB_SERVICE::import_from_csv(REST_REQUEST& a_rest_request) {
 
 bool CHARGE_TEMPLATE_DB_SERVICE::read_rows(const std::string& text, const std::string& label,
                                            std::int64_t max_readings) {
-    IMPORT_READING_BOUND bound(max_readings);
     CSV_READER reader(';', CSV_READER::carriage_return::dropped);
-    reader.read(text, [&](const csv_row& row, std::size_t) {
-        // Each row after the header makes one reading; past the bound the rest is not read.
-        if (header_has_been_passed_ && !bound.take(1)) {
-            reader.stop();
-            return;
-        }
-        impl_action_for_each_csv_line(row, label);
-    });
-    return !bound.is_passed();
+    // Each row after the header makes one reading.
+    return IMPORT_READING_BOUND(max_readings)
+        .read(
+            reader, text, [this](const csv_row&) { return header_has_been_passed_ ? 1 : 0; },
+            [&](const csv_row& row) { impl_action_for_each_csv_line(row, label); });
 }
 
 void CHARGE_TEMPLATE_DB_SERVICE::impl_action_for_each_csv_line(const csv_row& row, const std::string& label) {

@@ -11,7 +11,6 @@ class IMPORT_FOLDER {
   public:
     explicit IMPORT_FOLDER(std::string folder) : folder_(std::move(folder)) {}
 
-    const std::string& folder() const { return folder_; }
     // The resolved path of `file` when it lies inside the folder (a relative one is taken from
     // the folder); none when it lies outside or cannot be resolved.
     std::optional<std::string> resolved(const std::string& file) const;

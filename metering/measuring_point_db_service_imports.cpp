@@ -198,17 +198,15 @@ std::shared_ptr<ENTITY_LIST> MEASURING_POINT_DB_SERVICE::import_from_csv_impl(RE
 bool MEASURING_POINT_DB_SERVICE::read_rows(const std::string& text, std::int64_t key,
                                            const std::string& label, csv_row_step row_step,
                                            std::int64_t max_readings) {
-    IMPORT_READING_BOUND bound(max_readings);
     // CR LF files read like LF files: the carriage return would end every row's last cell.
     CSV_READER reader(',', CSV_READER::carriage_return::dropped);
-    reader.read(text, [&](const csv_row& row, std::size_t) {
-        if (csv_line_index_ >= csv_start_line_index_ && !bound.take(csv_readings_per_row_)) {
-            reader.stop();
-            return;
-        }
-        (this->*row_step)(row, key, label);
-    });
-    return !bound.is_passed();
+    return IMPORT_READING_BOUND(max_readings)
+        .read(
+            reader, text,
+            [this](const csv_row&) {
+                return csv_line_index_ >= csv_start_line_index_ ? csv_readings_per_row_ : 0;
+            },
+            [&](const csv_row& row) { (this->*row_step)(row, key, label); });
 }
 
 void MEASURING_POINT_DB_SERVICE::store_readings() {
