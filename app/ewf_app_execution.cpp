@@ -9,6 +9,8 @@
 #include "rest/zem_handler.hpp"
 
 #include "platform/core/contract.hpp"
+#include "platform/text/bounded_echo.hpp"
+#include "platform/text/escaped_controls.hpp"
 #include "platform/web/wsf_cors_filter.hpp"
 #include "platform/web/wsf_file_system_handler.hpp"
 #include "platform/web/wsf_logging_filter.hpp"
@@ -81,7 +83,18 @@ void EWF_APP_EXECUTION::execute() {
 void EWF_APP_EXECUTION::clean() {
     logger().write_debug("clean");
     logger().write_debug("<--------- ENDING Request ---------------");
-    if (db_connection_ != nullptr) db_connection_->disconnect();
+    if (db_connection_ == nullptr) return;
+    // The one commit point: what a web server has stopped waiting for is not stored, or a client
+    // told of a failure (a 504) would find it stored, and a retry would store it twice.
+    if (db_connection_->is_holding_writes() && !request().is_peer_waiting()) {
+        std::cerr << "Request " << escaped_controls(bounded_echo(request().request_method())) << " "
+                  << escaped_controls(bounded_echo(request().request_uri()))
+                  << ": the web server no longer waits for the answer, its writes are rolled back"
+                  << std::endl;
+        db_connection_->disconnect_discarding();
+        return;
+    }
+    db_connection_->disconnect();
 }
 
 }  // namespace ewf

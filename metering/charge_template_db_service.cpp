@@ -7,11 +7,13 @@
 #include "base/zem_util.hpp"
 #include "metering/charge_unit.hpp"
 #include "metering/csv_import_file.hpp"
+#include "metering/import_arguments.hpp"
 #include "metering/import_reading_bound.hpp"
 #include "metering/max_charge_query.hpp"
 #include "persistence/values/real_text.hpp"
 #include "platform/core/contract.hpp"
 #include "platform/text/bounded_echo.hpp"
+#include "platform/text/escaped_controls.hpp"
 #include "platform/time/date_time_format.hpp"
 #include "rest/rest_request.hpp"
 
@@ -45,6 +47,10 @@ void CHARGE_TEMPLATE_DB_SERVICE::import_from_csv(REST_REQUEST& a_rest_request) {
     require(a_rest_request.has_request_feature(), "a_rest_request.has_request_feature");
     const std::vector<std::string>& arguments = a_rest_request.request_feature()->arguments();
     require(arguments.size() == 2, "valid_arguments");
+    if (ZEM_ERROR_REF refused = IMPORT_ARGUMENTS::refusal(arguments)) {
+        set_last_error(refused);
+        return;
+    }
     require(!arguments[0].empty(), "first_argument_is_file_name");
     const std::optional<std::int32_t> key = ZEM_UTIL::integer_32_from_text(arguments[1]);
     require(key.has_value() && *key > 0, "second_argument_is_integer");
@@ -66,11 +72,12 @@ void CHARGE_TEMPLATE_DB_SERVICE::import_from_csv(REST_REQUEST& a_rest_request) {
     const std::int64_t max_readings = APP_CONFIGURATION::app_instance().import_max_readings();
     if (!read_rows(file.text(), label, max_readings)) {
         wipe_all_items();
-        set_last_error(file.refusal_for_readings_over(max_readings));
+        set_last_error(file.refusal_for_readings_over(max_readings, 1));
         return;
     }
 
-    const std::string refused = "Unable to import charge template file " + bounded_echo(arguments[0]) + ": ";
+    const std::string refused =
+        "Unable to import charge template file " + escaped_controls(bounded_echo(arguments[0])) + ": ";
     auto& charge_template = dynamic_cast<CHARGE_TEMPLATE&>(*item());
     if (!header_has_been_passed_) {
         refuse_import(refused + "no header row \"Date\";\"kW\"");

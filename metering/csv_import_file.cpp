@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "base/app_configuration.hpp"
-#include "metering/import_folder.hpp"
 #include "platform/core/contract.hpp"
 #include "platform/json/json_parser.hpp"
 #include "platform/text/bounded_echo.hpp"
+#include "platform/text/escaped_controls.hpp"
 
 namespace ewf {
 
@@ -21,35 +21,29 @@ std::string text_problem(const std::string& text) {
     return "";
 }
 
+std::string folder_rule() {
+    return "imports read only files inside the folder that the setting \"" +
+           std::string(APP_CONFIGURATION::import_folder_key) + "\" names";
+}
+
 }  // namespace
 
 CSV_IMPORT_FILE::CSV_IMPORT_FILE(const std::string& path) : path_(path) {
     const std::optional<std::string> folder = APP_CONFIGURATION::app_instance().import_folder();
     if (!folder || folder->empty()) {
-        reason_ =
-            "no import folder is configured: imports read only files inside the folder that the setting \"" +
-            std::string(APP_CONFIGURATION::import_folder_key) + "\" names";
+        reason_ = "no import folder is configured: " + folder_rule();
         return;
     }
-    // The system takes no longer path; a longer spelling of one would only swell each reading's name.
-    if (path.size() > max_path) {
-        reason_ = "the path is longer than " + std::to_string(max_path) + " bytes";
-        return;
-    }
-    const std::optional<std::string> resolved = IMPORT_FOLDER(*folder).resolved(path);
-    if (!resolved) {
-        reason_ =
-            "the file is not inside the import folder: imports read only files inside the folder that the "
-            "setting \"" +
-            std::string(APP_CONFIGURATION::import_folder_key) + "\" names";
-        return;
-    }
-    read(*resolved);
+    read(*folder);
 }
 
-void CSV_IMPORT_FILE::read(const std::string& resolved_path) {
-    file_.emplace(resolved_path, max_size);
-    reason_ = file_->is_read() ? text_problem(file_->text()) : file_->reason();
+void CSV_IMPORT_FILE::read(const std::string& folder) {
+    file_.emplace(folder, path_, max_size);
+    if (file_->result() == REGULAR_FILE::outcome::outside) {
+        reason_ = "the file is not inside the import folder: " + folder_rule();
+    } else {
+        reason_ = file_->is_read() ? text_problem(file_->text()) : file_->reason();
+    }
     if (!reason_.empty()) file_.reset();
 }
 
@@ -60,18 +54,21 @@ const std::string& CSV_IMPORT_FILE::text() const {
 
 ZEM_ERROR_REF CSV_IMPORT_FILE::refusal() const {
     require(!is_read(), "not is_read");
-    return refused_because(reason_);
+    return refusal_of(path_, reason_);
 }
 
-ZEM_ERROR_REF CSV_IMPORT_FILE::refusal_for_readings_over(std::int64_t max_readings) const {
-    return refused_because("the file makes more than " + std::to_string(max_readings) +
-                           " readings, the most that one import may make (setting \"" +
-                           std::string(APP_CONFIGURATION::import_max_readings_key) + "\")");
+ZEM_ERROR_REF CSV_IMPORT_FILE::refusal_for_readings_over(std::int64_t max_readings,
+                                                         std::int32_t per_row) const {
+    const std::string each_row = per_row == 1 ? "one" : std::to_string(per_row);
+    return refusal_of(path_, "the file makes more than " + std::to_string(max_readings) + " readings (" +
+                                 each_row +
+                                 " for each data row), the most that one import may make (setting \"" +
+                                 std::string(APP_CONFIGURATION::import_max_readings_key) + "\")");
 }
 
-ZEM_ERROR_REF CSV_IMPORT_FILE::refused_because(const std::string& reason) const {
-    return ZEM_ERROR::make<INVALID_REQUEST>("Unable to read import file " + bounded_echo(path_) + ": " +
-                                            reason);
+ZEM_ERROR_REF CSV_IMPORT_FILE::refusal_of(const std::string& path, const std::string& reason) {
+    return ZEM_ERROR::make<INVALID_REQUEST>("Unable to read import file " +
+                                            escaped_controls(bounded_echo(path)) + ": " + reason);
 }
 
 }  // namespace ewf

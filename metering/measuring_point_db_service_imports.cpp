@@ -8,6 +8,7 @@
 #include "metering/charge_unit.hpp"
 #include "metering/csv_import_file.hpp"
 #include "metering/current_unit.hpp"
+#include "metering/import_arguments.hpp"
 #include "metering/import_reading_bound.hpp"
 #include "metering/import_warnings.hpp"
 #include "metering/measuring_point_db_service.hpp"
@@ -152,6 +153,10 @@ std::shared_ptr<ENTITY_LIST> MEASURING_POINT_DB_SERVICE::import_from_csv_impl(RE
     require(a_rest_request.has_request_feature(), "a_rest_request.has_request_feature");
     const std::vector<std::string>& arguments = feature_arguments(a_rest_request);
     require(arguments.size() == 2, "valid_arguments");
+    if (ZEM_ERROR_REF refused = IMPORT_ARGUMENTS::refusal(arguments)) {
+        set_last_error(refused);
+        return nullptr;
+    }
     require(!arguments[0].empty(), "first_argument_is_file_name");
     const std::optional<std::int32_t> key = ZEM_UTIL::integer_32_from_text(arguments[1]);
     require(key.has_value() && *key > 0, "second_argument_is_integer");
@@ -186,7 +191,7 @@ std::shared_ptr<ENTITY_LIST> MEASURING_POINT_DB_SERVICE::import_from_csv_impl(RE
     const std::int64_t max_readings = APP_CONFIGURATION::app_instance().import_max_readings();
     if (!read_rows(file.text(), *key, import_label(arguments), row_step, max_readings)) {
         wipe_all_items();
-        set_last_error(file.refusal_for_readings_over(max_readings));
+        set_last_error(file.refusal_for_readings_over(max_readings, csv_readings_per_row_));
         return nullptr;
     }
     store_readings();

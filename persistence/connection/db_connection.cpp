@@ -5,6 +5,7 @@
 #include "base/app_configuration.hpp"
 #include "platform/core/contract.hpp"
 #include "platform/odbc/odbc_change.hpp"
+#include "platform/odbc/odbc_session.hpp"
 
 namespace ewf {
 
@@ -102,6 +103,21 @@ void DB_CONNECTION::disconnect() {
     require(is_connected(), "is_connected");
     session_control_->disconnect();
     logger().write_information("DB Connection disconnected");
+}
+
+void DB_CONNECTION::disconnect_discarding() {
+    require(is_connected(), "is_connected");
+    session_control_->disconnect_discarding();
+    logger().write_information("DB Connection disconnected, its writes rolled back");
+}
+
+void DB_CONNECTION::hold_writes() {
+    require(is_connected(), "is_connected");
+    session()->hold_commits();
+}
+
+bool DB_CONNECTION::is_holding_writes() const {
+    return is_connected() && session()->is_holding_commits();
 }
 
 std::string DB_CONNECTION::out() const {

@@ -20,7 +20,14 @@ class DB_CONNECTION : public FALLIBLE {
     void connect();
     bool is_connected() const;
     void set_used_schema();
+    // Commits what the services wrote (see hold_writes) and disconnects.
     void disconnect();
+    // Disconnects rolling back what the services wrote: nobody waits for the outcome any more.
+    void disconnect_discarding();
+    // The services' writes from now on are committed together when the connection disconnects,
+    // not one by one: a request whose client has gone can still take them back.
+    void hold_writes();
+    bool is_holding_writes() const;
 
     const ODBC_SESSION_CONTROL* session_control() const { return session_control_.get(); }
     // The session every statement object of the services runs on.

@@ -1,25 +1,77 @@
 #include "platform/file/regular_file.hpp"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "platform/file/file_descriptor.hpp"
 
 namespace ewf {
 
-REGULAR_FILE::REGULAR_FILE(const std::string& path, std::size_t max_size) {
-    // Looked at before opening: opening a FIFO or a device can block or act on the device. A
-    // symbolic link at the end of the path is not followed: callers name the file itself.
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) {
-        const int error = errno;
-        refuse(error == ENOENT || error == ENOTDIR ? outcome::missing : outcome::unreadable,
-               std::strerror(error));
+namespace {
+
+// Where the system found what `descriptor` refers to; none when it cannot say in PATH_MAX bytes.
+std::optional<std::string> real_path(int descriptor) {
+    const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+    char target[PATH_MAX + 1];
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return std::nullopt;
+    return std::string(target, static_cast<std::size_t>(length));
+}
+
+// The folder itself, or a path beneath it, name by name.
+bool is_at_or_under(const std::filesystem::path& folder, const std::filesystem::path& path) {
+    return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
+}
+
+}  // namespace
+
+REGULAR_FILE::REGULAR_FILE(const std::string& folder, const std::string& path, std::size_t max_size) {
+    // The system would read either name only up to a NUL byte.
+    if (folder.find('\0') != std::string::npos || path.find('\0') != std::string::npos) {
+        refuse(outcome::unreadable, "the path holds a NUL byte");
         return;
     }
-    if (!S_ISREG(status.st_mode)) {
+    const FILE_DESCRIPTOR opened_folder(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!opened_folder.is_open()) {
+        refuse(outcome::unreadable, std::string("the folder cannot be opened: ") + std::strerror(errno));
+        return;
+    }
+    const std::optional<std::string> folder_path = real_path(opened_folder.get());
+    if (!folder_path) {
+        refuse(outcome::unreadable, "the folder's real path cannot be read");
+        return;
+    }
+    open_inside(opened_folder.get(), *folder_path, path, max_size);
+}
+
+void REGULAR_FILE::open_inside(int folder, const std::string& folder_path, const std::string& path,
+                               std::size_t max_size) {
+    // O_PATH opens without reading or acting on anything, a FIFO or a device included.
+    const FILE_DESCRIPTOR located(::openat(folder, path.c_str(), O_PATH | O_CLOEXEC));
+    if (!located.is_open()) {
+        refuse_unopened(errno, folder_path, path);
+        return;
+    }
+    const std::optional<std::string> located_path = real_path(located.get());
+    if (!located_path) {
+        refuse(outcome::too_long, "the path is too long: its real path has more than " +
+                                      std::to_string(PATH_MAX - 1) + " bytes");
+        return;
+    }
+    if (!is_at_or_under(folder_path, *located_path)) {
+        refuse(outcome::outside, "");
+        return;
+    }
+    struct stat status {};
+    if (::fstat(located.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         refuse(outcome::not_regular, "not a regular file");
         return;
     }
@@ -27,16 +79,29 @@ REGULAR_FILE::REGULAR_FILE(const std::string& path, std::size_t max_size) {
         refuse(outcome::too_large, "larger than " + std::to_string(max_size) + " bytes");
         return;
     }
-    // Non-blocking, in case the path was replaced by something else since it was looked at.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
-    if (descriptor < 0) {
-        const int error = errno;
-        refuse(error == ELOOP ? outcome::not_regular : outcome::unreadable,
-               error == ELOOP ? "not a regular file" : std::strerror(error));
+    // Opened again through the descriptor itself: the file read is the file checked, whatever
+    // the path names by now.
+    const std::string again = "/proc/self/fd/" + std::to_string(located.get());
+    const FILE_DESCRIPTOR readable(::open(again.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!readable.is_open()) {
+        refuse(outcome::unreadable, std::strerror(errno));
         return;
     }
-    read_open_file(descriptor, max_size);
-    ::close(descriptor);
+    read_open_file(readable.get(), max_size);
+}
+
+void REGULAR_FILE::refuse_unopened(int error, const std::string& folder_path, const std::string& path) {
+    if (error == ENAMETOOLONG) {
+        refuse(outcome::too_long, std::string("the path is too long: ") + std::strerror(error));
+    } else if (error != ENOENT && error != ENOTDIR) {
+        refuse(outcome::unreadable, std::strerror(error));
+    } else if (!is_at_or_under(folder_path, (std::filesystem::path(folder_path) / path).lexically_normal())) {
+        // A path that names no file and is not even spelled inside: nothing is said of what
+        // exists outside.
+        refuse(outcome::outside, "");
+    } else {
+        refuse(outcome::missing, std::strerror(error));
+    }
 }
 
 void REGULAR_FILE::read_open_file(int descriptor, std::size_t max_size) {

@@ -1,32 +1,39 @@
 #pragma once
-// Reads a whole file that must be a regular file of a bounded size. Anything else (a missing
-// path, a directory, a FIFO, a device, a symbolic link, a file that cannot be opened, or one
-// larger than the bound) is refused before its content is read: nothing waits on a FIFO or
-// reads a device, and a link is not followed.
+// Reads a whole file that must lie inside a folder and be a regular file of a bounded size.
+//
+// Inside or outside is decided by the file that is actually opened, never by how its path is
+// spelled: the path (a relative one taken from the folder) is opened by the system, which
+// follows its links and ".." itself, without reading anything (O_PATH), and the real path of
+// what it opened must be the folder's real path or lie under it. So a link or a folder swapped in
+// while the path is checked cannot lead outside, and a name that does not exist ends the path,
+// whatever follows it. Only then is the opened file looked at: anything but a regular file of at
+// most the bound (a directory, a FIFO, a device, a file that cannot be read) is refused before its
+// content is read; the content is read through the very file that was checked.
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 namespace ewf {
 
 class REGULAR_FILE {
   public:
-    enum class outcome { read, missing, not_regular, unreadable, too_large };
+    enum class outcome { read, missing, outside, too_long, not_regular, unreadable, too_large };
 
-    // Reads the file at `path` whole when it is a readable regular file of at most `max_size`
-    // bytes.
-    REGULAR_FILE(const std::string& path, std::size_t max_size);
+    REGULAR_FILE(const std::string& folder, const std::string& path, std::size_t max_size);
 
     outcome result() const { return result_; }
     bool is_read() const { return result_ == outcome::read; }
     // The content, once read.
     const std::string& text() const { return text_; }
-    // Why the file was refused, from the system's error where there is one ("" when read).
+    // Why the file was refused, from the system's error where there is one ("" when read; "" for
+    // `outside`, which callers word themselves).
     const std::string& reason() const { return reason_; }
 
   private:
-    void refuse(outcome why, std::string reason);
+    void open_inside(int folder, const std::string& folder_path, const std::string& path,
+                     std::size_t max_size);
+    void refuse_unopened(int error, const std::string& folder_path, const std::string& path);
     void read_open_file(int descriptor, std::size_t max_size);
+    void refuse(outcome why, std::string reason);
 
     outcome result_ = outcome::read;
     std::string text_;

@@ -109,6 +109,23 @@ void ODBC_SESSION::disconnect() {
     status_.reset();
 }
 
+void ODBC_SESSION::disconnect_discarding() {
+    require(is_connected(), "is_connected");
+    close_connection(false);
+    status_.reset();
+}
+
+void ODBC_SESSION::hold_commits() {
+    require(is_connected(), "is_connected");
+    if (!holding_commits_) holding_commits_ = set_autocommit(false);
+}
+
+bool ODBC_SESSION::set_autocommit(bool on) {
+    const auto value = static_cast<SQLULEN>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF);
+    return SQL_SUCCEEDED(SQLSetConnectAttr(static_cast<SQLHDBC>(connection_), SQL_ATTR_AUTOCOMMIT,
+                                           reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER));
+}
+
 bool ODBC_SESSION::try_connect() {
     const auto environment = static_cast<SQLHENV>(ODBC_ENVIRONMENT::handle(pooling_));
     if (environment == SQL_NULL_HENV) {
@@ -163,24 +180,25 @@ bool ODBC_SESSION::replace_dead_connection(const ODBC_DIAGNOSTICS& failure) {
     if (!first_use_pending_ || dead_connections_replaced_ == dead_connection_retries) return false;
     if (!failure.reports_lost_connection() && !driver_reports_dead(static_cast<SQLHDBC>(connection_)))
         return false;
-    // Nothing reached a server on it: the statement can go to another connection.
+    // Nothing reached a server on it: the statement can go to another connection, held as this one was.
+    const bool held = holding_commits_;
     broken_ = true;
     close_connection(false);
     ++dead_connections_replaced_;
     status_.reset();
-    return try_connect();
+    if (!try_connect()) return false;
+    if (held) hold_commits();
+    return true;
 }
 
 void ODBC_SESSION::close_connection(bool commit) {
     const std::vector<ODBC_STATEMENT*> open = statements_;
     for (ODBC_STATEMENT* statement : open) statement->close();
     const auto connection = static_cast<SQLHDBC>(connection_);
-    if (commit && !broken_) {
-        if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, connection, SQL_COMMIT))) {
-            record_failure(status_, SQL_HANDLE_DBC, connection, trace_);
-            SQLEndTran(SQL_HANDLE_DBC, connection, SQL_ROLLBACK);
-        }
-    }
+    if (!broken_ && (commit || holding_commits_)) end_transaction(commit);
+    // Back to one commit per statement: the pool hands the connection out again as it came.
+    if (holding_commits_ && !broken_) set_autocommit(true);
+    holding_commits_ = false;
     // unixODBC 2.3.11 puts every disconnected connection back into its pool and drops it only
     // when the driver reports it dead at the next connect: make sure a broken connection is
     // reported dead, and end the server session when pooling is not wanted.
@@ -201,6 +219,14 @@ void ODBC_SESSION::close_connection(bool commit) {
     connection_ = nullptr;
     broken_ = false;
     first_use_pending_ = false;
+}
+
+void ODBC_SESSION::end_transaction(bool commit) {
+    const auto connection = static_cast<SQLHDBC>(connection_);
+    if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, connection, commit ? SQL_COMMIT : SQL_ROLLBACK))) {
+        record_failure(status_, SQL_HANDLE_DBC, connection, trace_);
+        SQLEndTran(SQL_HANDLE_DBC, connection, SQL_ROLLBACK);
+    }
 }
 
 void ODBC_SESSION::attach(ODBC_STATEMENT& statement) {

@@ -46,6 +46,15 @@ class ODBC_SESSION {
     // Closes the open statements, commits, and disconnects; the status is reset.
     // Precondition "is_connected".
     void disconnect();
+    // The same, but what is held (see hold_commits) is rolled back instead of committed.
+    // Precondition "is_connected".
+    void disconnect_discarding();
+
+    // From now until the disconnect, statements are not committed one by one but together when
+    // the session disconnects, or not at all when it disconnects discarding. The session goes
+    // back to committing each statement once disconnected. Precondition "is_connected".
+    void hold_commits();
+    bool is_holding_commits() const { return holding_commits_; }
 
     // For the statements of this session.
     void* connection_handle() const { return connection_; }
@@ -69,6 +78,8 @@ class ODBC_SESSION {
 
   private:
     bool try_connect();
+    bool set_autocommit(bool on);
+    void end_transaction(bool commit);
     void close_connection(bool commit);
     void check_connection_dead();
     static void fail(ODBC_STATUS& status, int code, std::string message, bool trace);
@@ -80,6 +91,7 @@ class ODBC_SESSION {
     ODBC_STATUS status_;
     bool trace_ = false;
     bool broken_ = false;
+    bool holding_commits_ = false;
     // Connected, and no statement has been sent on the connection yet.
     bool first_use_pending_ = false;
     int dead_connections_replaced_ = 0;

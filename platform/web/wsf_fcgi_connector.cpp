@@ -61,6 +61,7 @@ void WSF_FCGI_CONNECTOR::run(const WSF_SERVICE_LOOP::execution_factory& factory,
         if (!connections.read_through(*fcgi_request)) continue;
         // Moved, not copied: a body may be megabytes; `body` still tells below whether it was refused.
         WSF_REQUEST request(std::move(parameters), std::move(body).value_or(std::string()));
+        request.set_peer_socket(fcgi_request->ipcFd);
         WSF_FCGI_OUTPUT output(fcgi_request->out);
         WSF_RESPONSE response(output);
         if (body) {

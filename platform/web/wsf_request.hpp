@@ -64,6 +64,13 @@ class WSF_REQUEST {
     // The whole body as received.
     const std::string& body() const { return body_; }
 
+    // The connection the request came on, set by the connector (none for a request built
+    // otherwise).
+    void set_peer_socket(int socket) { peer_socket_ = socket; }
+    // Whether the web server still waits for the answer: false once it has closed the request's
+    // connection (it gave up waiting, or its client went away). True without a connection.
+    bool is_peer_waiting() const;
+
   private:
     std::string parameter_or_empty(std::string_view name) const;
 
@@ -72,6 +79,7 @@ class WSF_REQUEST {
     path_parameter_list path_parameters_;
     std::string matched_path_prefix_;
     std::chrono::system_clock::time_point request_time_;
+    int peer_socket_ = -1;
 };
 
 }  // namespace ewf

@@ -4,7 +4,10 @@
 // arguments and files that are refused with nothing stored.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "support/import_files.hpp"
 #include "support/service_tables_test.hpp"
@@ -171,6 +174,47 @@ TEST_F(ChargeTemplateImportTest, UnknownKeysBadFilesAndBadArgumentsAreRefusedWit
     EXPECT_EQ(stored(), before);
 }
 
+// Paths that reach a folder outside through a link after a name that does not exist, and
+// arguments over their bounds.
+TEST_F(ChargeTemplateImportTest, MissingNamesBeforeALinkOutsideAndArgumentsOverTheirBoundsAreRefused) {
+    const std::string before = stored();
+    const std::filesystem::path outside =
+        std::filesystem::temp_directory_path() / ("ewf-outside-template-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "template.csv") << "\"Date\";\"kW\"\n2019/03/05 10:15:00;7\n";
+    std::filesystem::create_directory_symlink(outside, files_.directory() / "linked");
+    const std::string directory = files_.directory().string();
+    const std::string test_folder = files_.directory().filename().string();
+    const std::string good = files_.write("good.csv", "\"Date\";\"kW\"\n2019/03/05 10:15:00;7\n");
+    const std::string over_bound = directory + std::string(1025 - directory.size() - 9, '/') + "/good.csv";
+    const std::string read_refused = "INVALID_REQUEST:Unable to read import file ";
+    const struct {
+        std::string path;
+        std::string key;
+        std::string body;
+    } cases[] = {
+        {directory + "/linked/template.csv", "1",
+         read_refused + directory +
+             "/linked/template.csv: the file is not inside the import folder: imports read only files inside "
+             "the folder that the setting \"import_folder\" names"},
+        {directory + "/nope/../linked/template.csv", "1",
+         read_refused + directory + "/nope/../linked/template.csv: No such file or directory"},
+        {test_folder + "/nope/again/../../linked/template.csv", "1",
+         read_refused + test_folder + "/nope/again/../../linked/template.csv: No such file or directory"},
+        {good, "000000000001", "INVALID_REQUEST:Unable to import: the key has more than 11 characters"},
+        {over_bound, "1",
+         read_refused + over_bound.substr(0, 1000) + "...: the path is longer than 1024 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto answer = import(c.path, c.key);
+        EXPECT_EQ(answer.status, 400);
+        EXPECT_EQ(answer.body, c.body);
+    }
+    std::filesystem::remove_all(outside);
+    EXPECT_EQ(stored(), before);
+}
+
 TEST_F(ChargeTemplateImportTest, WithoutAnImportFolderOrOverTheReadingBoundATemplateFileIsRefused) {
     const std::string before = stored();
     const std::string path = files_.write("template.csv",
@@ -184,8 +228,8 @@ TEST_F(ChargeTemplateImportTest, WithoutAnImportFolderOrOverTheReadingBoundATemp
          "no import folder is configured: imports read only files inside the folder that the setting "
          "\"import_folder\" names"},
         {test::import_folder_setting() + R"(, "import_max_readings": 2)",
-         "the file makes more than 2 readings, the most that one import may make (setting "
-         "\"import_max_readings\")"},
+         "the file makes more than 2 readings (one for each data row), the most that one import may make "
+         "(setting \"import_max_readings\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <thread>
 
 #include "support/import_files.hpp"
 #include "support/service_tables_test.hpp"
@@ -380,11 +382,14 @@ TEST_F(MeterImportTest, FilesThatAreNotReadableRegularTextFilesAreRefusedBeforeA
         SCOPED_TRACE(c.path);
         for (const char* feature : meter_features) expect_refused(feature, c.path, c.reason);
     }
-    // A path spelled longer than the system takes, although it names a file inside the folder.
+    // A path spelled longer than an import takes, although it names a file inside the folder.
     std::string long_path = files_.directory().string() + "/";
-    while (long_path.size() <= 4096) long_path += "./";
-    expect_refused("import_from_zem_csv_abb", long_path + "nul.csv", "the path is longer than 4096 bytes",
+    while (long_path.size() <= 1024) long_path += "./";
+    expect_refused("import_from_zem_csv_abb", long_path + "nul.csv", "the path is longer than 1024 bytes",
                    long_path.substr(0, 1000) + "...");
+    // A name longer than the system takes.
+    expect_refused("import_from_zem_csv_abb", std::string(300, 'n') + ".csv",
+                   "the path is too long: File name too long");
     // A device, with the devices' folder as the import folder.
     restart_service(R"(, "import_folder": "/dev")");
     expect_refused("import_from_zem_csv_abb", "/dev/zero", "not a regular file");
@@ -402,7 +407,9 @@ TEST_F(MeterImportTest, FilesOutsideTheImportFolderAreRefusedBeforeAnythingIsRea
     std::filesystem::create_symlink(outside_file, link);
     const std::string linked_folder = (files_.directory() / "linked").string();
     std::filesystem::create_directory_symlink(outside, linked_folder);
-    const std::string long_path = "/" + std::string(1200, 'x') + "/abb.csv";
+    std::string long_path = "/";
+    for (int i = 0; i < 5; ++i) long_path += std::string(200, 'x') + "/";
+    long_path += "abb.csv";
     const struct {
         std::string path;
         std::string quoted;
@@ -414,8 +421,8 @@ TEST_F(MeterImportTest, FilesOutsideTheImportFolderAreRefusedBeforeAnythingIsRea
         {link, ""},
         {linked_folder + "/abb.csv", ""},
         {long_path, long_path.substr(0, 1000) + "..."},
-        // A NUL byte would end the name that the system reads at "link.csv".
-        {"link.csv\\u0000/../../../etc/passwd", "link.csv" + std::string(1, '\0') + "/../../../etc/passwd"},
+        // Spelled as if inside, but ".." after a link goes up from where the link leads.
+        {files_.directory().string() + "/linked/../" + outside.filename().string() + "/abb.csv", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -426,6 +433,21 @@ TEST_F(MeterImportTest, FilesOutsideTheImportFolderAreRefusedBeforeAnythingIsRea
                 "that the setting \"import_folder\" names",
                 c.quoted);
         }
+    }
+    // A name that does not exist ends the path, whatever follows it: the system never reaches the
+    // link, which a path resolved as text would have followed.
+    const std::string test_folder = files_.directory().filename().string();
+    for (const std::string& path :
+         {files_.directory().string() + "/nope/../linked/abb.csv",
+          files_.directory().string() + "/nope/again/../../linked/abb.csv",
+          test_folder + "/nope/../linked/abb.csv", test_folder + "/nope/again/../../linked/abb.csv"}) {
+        SCOPED_TRACE(path);
+        for (const char* feature : meter_features) expect_refused(feature, path, "No such file or directory");
+    }
+    // A NUL byte would end the name that the system reads at "link.csv"; the answer shows it escaped.
+    for (const char* feature : meter_features) {
+        expect_refused(feature, "link.csv\\u0000/../../../etc/passwd", "the path holds a NUL byte",
+                       "link.csv\\x00/../../../etc/passwd");
     }
     std::filesystem::remove_all(outside);
     expect_nothing_stored();
@@ -490,9 +512,11 @@ TEST_F(MeterImportTest, AFileThatWouldMakeMoreReadingsThanTheBoundIsRefusedWhole
     };
     for (const auto& c : over) {
         SCOPED_TRACE(c.feature);
+        const std::string per_row = std::string(c.feature).find("abb") != std::string::npos ? "one" : "11";
         expect_refused(c.feature, write_file("over.csv", c.content),
-                       "the file makes more than 22 readings, the most that one import may make (setting "
-                       "\"import_max_readings\")");
+                       "the file makes more than 22 readings (" + per_row +
+                           " for each data row), the most that one import may make (setting "
+                           "\"import_max_readings\")");
     }
     expect_nothing_stored();
     for (const auto& c : at_bound) {
@@ -501,6 +525,60 @@ TEST_F(MeterImportTest, AFileThatWouldMakeMoreReadingsThanTheBoundIsRefusedWhole
         EXPECT_EQ(answer.status, 200) << answer.body;
     }
     EXPECT_EQ(query_rows("SELECT count(*) FROM event"), "3");
+}
+
+// Each reading's name carries both arguments: neither may be longer than its bound, a key of
+// leading zeros included.
+TEST_F(MeterImportTest, ArgumentsOverTheirBoundsAreRefusedBeforeAnythingIsRead) {
+    const std::string path = write_file("abb.csv", "Timestamp,W\n2019-03-05T10:15:00Z,1500\n");
+    // The same file, spelled with exactly 1024 bytes and with 1025.
+    const std::string directory = files_.directory().string();
+    const std::string at_bound = directory + std::string(1024 - directory.size() - 7, '/') + "abb.csv";
+    ASSERT_EQ(at_bound.size(), 1024u);
+    const std::string over_bound = "/" + at_bound;
+    const std::string key_refused = "INVALID_REQUEST:Unable to import: the key has more than 11 characters";
+    for (const char* feature : meter_features) {
+        SCOPED_TRACE(feature);
+        for (const std::string& key : {std::string("000000000001"), std::string(1'000'000, '0') + "1"}) {
+            auto answer = import(feature, path, key);
+            EXPECT_EQ(answer.status, 400);
+            EXPECT_EQ(answer.body, key_refused);
+        }
+        expect_refused(feature, over_bound, "the path is longer than 1024 bytes",
+                       over_bound.substr(0, 1000) + "...");
+    }
+    expect_nothing_stored();
+    EXPECT_EQ(import("import_from_zem_csv_abb", at_bound, "00000000001").status, 200);
+    EXPECT_EQ(reading_count(), "1\n0\n0\n0");
+}
+
+// The import waits on a lock while its client goes away; when it ends, the web server no longer
+// waits for its answer: nothing of it is stored, no event either, and one line says so.
+TEST_F(MeterImportTest, AnImportWhoseClientHasGoneStoresNothing) {
+    const std::string path =
+        write_file("abb.csv", "Timestamp,W\n2019-03-05T10:15:00Z,1500\n2019-03-05T10:30:00Z,1600\n");
+    lock_table("charge_unit");
+    const int client = test::http_send(
+        stack().http_port(), "POST", "/measuring_point",
+        R"({"action":{"feature":"import_from_zem_csv_abb","arg1":")" + path + R"(","arg2":"1"}})");
+    for (int i = 0; i < 1000 && !lock_is_awaited(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(lock_is_awaited());
+    ::close(client);
+    // Time for nginx to see its client gone and close its connection to the service.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    release_lock();
+    // One service process: this answer comes once the import has ended.
+    EXPECT_EQ(request("GET", "/measuring_point/1").status, 200);
+    expect_nothing_stored();
+    const std::string line =
+        "POST /measuring_point: the web server no longer waits for the answer, its writes are rolled back";
+    const std::string errors = stack().standard_error();
+    EXPECT_NE(errors.find(line), std::string::npos) << errors;
+    EXPECT_EQ(errors.find(line), errors.rfind(line));
+    // A client that waits has its import stored as ever.
+    EXPECT_EQ(import("import_from_zem_csv_abb", path).status, 200);
+    EXPECT_EQ(reading_count(), "2\n0\n0\n0");
 }
 
 TEST_F(MeterImportTest, AnUnknownMeasuringPointIsRefusedWithNothingStored) {

@@ -60,9 +60,8 @@ HTTP_ANSWER parse_answer(const std::string& raw) {
 
 }  // namespace
 
-HTTP_ANSWER http_request(int port, const std::string& method, const std::string& target,
-                         const std::string& body,
-                         const std::vector<std::pair<std::string, std::string>>& headers) {
+int http_send(int port, const std::string& method, const std::string& target, const std::string& body,
+              const std::vector<std::pair<std::string, std::string>>& headers) {
     std::string request = method + " " + target + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n";
     for (const auto& [name, value] : headers) request += name + ": " + value + "\r\n";
     if (!body.empty() || method == "POST" || method == "PUT") {
@@ -75,6 +74,13 @@ HTTP_ANSWER http_request(int port, const std::string& method, const std::string&
         if (n <= 0) break;
         sent += static_cast<std::size_t>(n);
     }
+    return fd;
+}
+
+HTTP_ANSWER http_request(int port, const std::string& method, const std::string& target,
+                         const std::string& body,
+                         const std::vector<std::pair<std::string, std::string>>& headers) {
+    const int fd = http_send(port, method, target, body, headers);
     std::string raw;
     char buffer[16384];
     for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)

@@ -16,6 +16,11 @@ struct HTTP_ANSWER {
     std::vector<std::string> header_names() const;
 };
 
+// One HTTP/1.1 request sent on a new connection ("Connection: close"); answers the connection's
+// socket, unread, for the caller to close.
+int http_send(int port, const std::string& method, const std::string& target, const std::string& body = "",
+              const std::vector<std::pair<std::string, std::string>>& headers = {});
+
 // One HTTP/1.1 request on a new connection ("Connection: close"), read to the end.
 HTTP_ANSWER http_request(int port, const std::string& method, const std::string& target,
                          const std::string& body = "",

@@ -99,4 +99,19 @@ std::string SERVICE_TABLES_TEST::query_rows(const std::string& query) const {
     return text;
 }
 
+void SERVICE_TABLES_TEST::lock_table(const std::string& table) const {
+    // A held write: the lock lasts until the connection commits at its disconnect.
+    SQL_PROBE(test_connection()).update("LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE");
+}
+
+bool SERVICE_TABLES_TEST::lock_is_awaited() const {
+    SQL_PROBE probe(test_connection());
+    probe.query("SELECT count(*) FROM pg_locks WHERE NOT granted");
+    return !probe.rows.empty() && column_text(probe.rows.front().value(1)) != "0";
+}
+
+void SERVICE_TABLES_TEST::release_lock() const {
+    test_connection().disconnect();
+}
+
 }  // namespace ewf::test

@@ -37,6 +37,11 @@ class SERVICE_TABLES_TEST : public ::testing::Test {
     void run_sql(const std::string& statements) const;
     // The rows of a query, each row's columns joined by "|", rows joined by "\n".
     std::string query_rows(const std::string& query) const;
+    // Locks `table` from this process until release_lock(): the service's statements on it wait.
+    void lock_table(const std::string& table) const;
+    // Whether a statement of another session waits for a lock.
+    bool lock_is_awaited() const;
+    void release_lock() const;
 
     std::unique_ptr<SERVICE_STACK> stack_;
 
