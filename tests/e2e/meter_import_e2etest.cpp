@@ -1,10 +1,13 @@
 // Meter file imports through the real service behind nginx: each of the four kinds from a small
 // file with its exact stored rows and answer, the report event with its link row, a second
 // import of the same file, and the files, rows and arguments that are refused.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -451,6 +454,37 @@ TEST_F(MeterImportTest, FilesOutsideTheImportFolderAreRefusedBeforeAnythingIsRea
     }
     std::filesystem::remove_all(outside);
     expect_nothing_stored();
+}
+
+// A folder inside swapped again and again with a link to a folder outside: the path is spelled
+// inside throughout, and whichever of the two the system opens, the outside file is never imported.
+TEST_F(MeterImportTest, AFolderSwappedForALinkToOutsideNeverImportsTheOutsideFile) {
+    const std::filesystem::path outside =
+        std::filesystem::temp_directory_path() / ("ewf-swapped-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "abb.csv") << "Timestamp,W\n2019-03-05T10:15:00Z,666\n";
+    std::filesystem::create_directory(files_.directory() / "sub");
+    write_file("sub/abb.csv", "Timestamp,W\n2019-03-05T10:15:00Z,1500\n");
+    std::filesystem::create_directory_symlink(outside, files_.directory() / "swap");
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        const std::string a = (files_.directory() / "sub").string();
+        const std::string b = (files_.directory() / "swap").string();
+        while (!done) ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+    });
+    const std::string path = (files_.directory() / "sub/abb.csv").string();
+    for (int i = 0; i < 100; ++i) {
+        auto answer = import("import_from_zem_csv_abb", path);
+        if (answer.status != 200) {
+            EXPECT_EQ(answer.status, 400);
+            EXPECT_NE(answer.body.find("the file is not inside the import folder"), std::string::npos)
+                << answer.body;
+        }
+    }
+    done = true;
+    swapper.join();
+    std::filesystem::remove_all(outside);
+    EXPECT_EQ(query_rows("SELECT count(*) FROM charge_unit WHERE value <> 1500"), "0");
 }
 
 // Links and ".." that stay inside the folder, and a path relative to it, name the file itself.
