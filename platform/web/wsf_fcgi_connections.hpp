@@ -9,7 +9,6 @@
 // stream gets one line for it. Connections idle between requests are not bound by it.
 #include <chrono>
 #include <cstddef>
-#include <iostream>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -28,8 +27,7 @@ class WSF_FCGI_CONNECTIONS {
     // race for a new connection goes back to waiting instead of blocking in accept.
     static constexpr std::chrono::milliseconds read_limit{10'000};
 
-    explicit WSF_FCGI_CONNECTIONS(int listen_socket, std::chrono::milliseconds limit = read_limit,
-                                  std::ostream& error = std::cerr);
+    WSF_FCGI_CONNECTIONS(int listen_socket, std::chrono::milliseconds limit, std::ostream& error);
     ~WSF_FCGI_CONNECTIONS();
     WSF_FCGI_CONNECTIONS(const WSF_FCGI_CONNECTIONS&) = delete;
     WSF_FCGI_CONNECTIONS& operator=(const WSF_FCGI_CONNECTIONS&) = delete;

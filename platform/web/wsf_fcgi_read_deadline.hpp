@@ -7,7 +7,6 @@
 // stream says so once and requests are read without the bound.
 #include <chrono>
 #include <ctime>
-#include <iostream>
 #include <ostream>
 #include <string_view>
 
@@ -17,7 +16,7 @@ class WSF_FCGI_READ_DEADLINE {
   public:
     static constexpr std::chrono::milliseconds repeat{50};
 
-    explicit WSF_FCGI_READ_DEADLINE(std::chrono::milliseconds limit, std::ostream& error = std::cerr);
+    WSF_FCGI_READ_DEADLINE(std::chrono::milliseconds limit, std::ostream& error);
     ~WSF_FCGI_READ_DEADLINE();
     WSF_FCGI_READ_DEADLINE(const WSF_FCGI_READ_DEADLINE&) = delete;
     WSF_FCGI_READ_DEADLINE& operator=(const WSF_FCGI_READ_DEADLINE&) = delete;
