@@ -1,5 +1,8 @@
 #include "app/ewf_app.hpp"
 
+#include <optional>
+#include <stdexcept>
+
 #include "app/ewf_app_execution.hpp"
 #include "base/app_configuration.hpp"
 #include "platform/web/wsf_fcgi_connector.hpp"
@@ -17,11 +20,17 @@ void EWF_APP::initialize() {
     // The first log call of the process: it reads the configuration.
     logger().write_debug(" -------------------> EWF_APP Application initialize <------------------------");
     APP_CONFIGURATION& configuration = APP_CONFIGURATION::app_instance();
+    refuse_unusable_settings(configuration);
     service_options_["port"] = configuration.application_port();
     if (APP_CONFIGURATION::trace_enabled) {
         service_options_["verbose"] = std::string(APP_CONFIGURATION::application_verbose);
     }
     logger().write_debug("listening_port:" + std::to_string(configuration.application_port()));
+}
+
+void EWF_APP::refuse_unusable_settings(const APP_CONFIGURATION& configuration) {
+    if (std::optional<std::string> problem = configuration.import_max_readings_problem())
+        throw std::runtime_error(*problem + "; the service does not start");
 }
 
 void EWF_APP::launch() {

@@ -9,6 +9,8 @@
 
 namespace ewf {
 
+class APP_CONFIGURATION;
+
 using SERVICE_OPTIONS = std::map<std::string, std::variant<int, std::string>>;
 
 class EWF_APP : public LOGGABLE {
@@ -22,6 +24,10 @@ class EWF_APP : public LOGGABLE {
     void launch();
 
   private:
+    // A setting that would fail every request that reads it ends the process here instead (the
+    // failure's text names it; main writes it to standard error).
+    static void refuse_unusable_settings(const APP_CONFIGURATION& configuration);
+
     SERVICE_OPTIONS service_options_;
 };
 

@@ -33,6 +33,13 @@ std::string number_text(const JSON_VALUE& number) {
     return format_real_17g(number.real_64());
 }
 
+// A setting that is a string or a number, as text; none for the other kinds.
+std::optional<std::string> scalar_text(const JSON_VALUE& value) {
+    if (value.is_string()) return value.decoded();
+    if (value.is_number()) return number_text(value);
+    return std::nullopt;
+}
+
 template <typename Number>
 std::optional<Number> parse_whole(std::string_view text) {
     Number value{};
@@ -40,6 +47,12 @@ std::optional<Number> parse_whole(std::string_view text) {
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
     return value;
+}
+
+std::optional<std::int64_t> positive_whole(std::string_view text) {
+    const std::optional<std::int64_t> number = parse_whole<std::int64_t>(text);
+    if (!number || *number <= 0) return std::nullopt;
+    return number;
 }
 
 }  // namespace
@@ -185,19 +198,15 @@ std::optional<std::string> APP_CONFIGURATION::configuration_value(std::string_vi
         report("WARN: Unavailable value '" + std::string(key) + "' into " + configuration_file_path_ + " \n");
         return std::nullopt;
     }
-    std::string text;
-    if (value->is_string()) {
-        text = value->decoded();
-    } else if (value->is_number()) {
-        text = number_text(*value);
-    } else {
+    const std::optional<std::string> text = scalar_text(*value);
+    if (!text) {
         report("WARN:Value '" + std::string(key) + "' into " + configuration_file_path_ +
                " has not been treated as JSON_TYPE above  \n");
         check(false, "untreated_json_type");
     }
     // The password never reaches standard output.
     if (key != datasource_password_key)
-        report("DEBUG:Got value from json key:" + std::string(key) + "=" + text + "\n");
+        report("DEBUG:Got value from json key:" + std::string(key) + "=" + *text + "\n");
     return text;
 }
 
@@ -234,9 +243,19 @@ std::optional<std::string> APP_CONFIGURATION::import_folder() const {
 std::int64_t APP_CONFIGURATION::import_max_readings() const {
     const std::optional<std::string> text = configuration_value(import_max_readings_key);
     if (!text) return default_import_max_readings;
-    const std::optional<std::int64_t> bound = parse_whole<std::int64_t>(*text);
-    require(bound.has_value() && *bound > 0, "import_max_readings_is_positive");
+    const std::optional<std::int64_t> bound = positive_whole(*text);
+    require(bound.has_value(), "import_max_readings_is_positive");
     return *bound;
+}
+
+std::optional<std::string> APP_CONFIGURATION::import_max_readings_problem() const {
+    const JSON_VALUE* value = environment_object().member(import_max_readings_key);
+    if (value == nullptr) return std::nullopt;
+    const std::optional<std::string> text = scalar_text(*value);
+    if (text && positive_whole(*text)) return std::nullopt;
+    return "The setting \"" + std::string(import_max_readings_key) + "\" of the environment \"" +
+           application_environment_ + "\" in " + configuration_file_path_ + " is " + to_json_text(*value) +
+           ": it must be a positive integer, the most readings one import may make";
 }
 
 const std::string& APP_CONFIGURATION::current_db_schema() const {

@@ -62,6 +62,9 @@ class APP_CONFIGURATION {
     std::optional<std::string> import_folder() const;
     // The most readings one import may make. Precondition "import_max_readings_is_positive".
     std::int64_t import_max_readings() const;
+    // Why the setting "import_max_readings" cannot bound imports; none when it is a positive integer
+    // or missing (then the default holds). Start-up asks it once, so that no import meets it.
+    std::optional<std::string> import_max_readings_problem() const;
 
     const std::string& current_db_schema() const;
     bool is_prod() const;

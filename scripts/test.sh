@@ -9,9 +9,10 @@ source "$EWF_ROOT/scripts/lib/test_stack.sh"
 
 [ "$(id -u)" = 0 ] || die "run as root (packages, and PostgreSQL runs as the postgres user)"
 install_packages
-log "checking include layers and formatting"
+log "checking include layers, formatting and that no script puts a password on a command line"
 bash "$EWF_ROOT/scripts/check_layers.sh"
 bash "$EWF_ROOT/scripts/check_format.sh"
+bash "$EWF_ROOT/scripts/check_passwords.sh"
 
 # Test builds read their configuration from the build tree, never from /etc.
 build_for_tests() {

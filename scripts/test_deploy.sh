@@ -148,13 +148,15 @@ expect "systemd accepts the unit without a complaint" unit_verified
 service_pids() { pgrep -P "$SUPERVISOR" -x ewf_entities; }
 owner_mode() { stat -c '%U:%G %a' "$1"; }
 expect "the configuration is root:ewf 0640" [ "$(owner_mode "$ROOT/etc/opt/quellmar/ewf_entities.json")" = "root:ewf 640" ]
+# grep reads the password as its pattern file, from printf (a builtin), not from its command line.
+holds_password() { grep -F -f <(printf '%s\n' "$DB_PASSWORD") "$@"; }
 expect "the password is in the configuration file only" \
-  [ "$(grep -rlF "$DB_PASSWORD" "$ROOT/etc" "$ROOT/opt" "$ROOT/var" "$ROOT/run" "$ROOT/journal" 2>/dev/null)" = "$ROOT/etc/opt/quellmar/ewf_entities.json" ]
+  [ "$(holds_password -rl "$ROOT/etc" "$ROOT/opt" "$ROOT/var" "$ROOT/run" "$ROOT/journal" 2>/dev/null)" = "$ROOT/etc/opt/quellmar/ewf_entities.json" ]
 no_password_in_command_lines() {
   local pid
   for pid in "$SUPERVISOR" $(service_pids); do
-    tr '\0' ' ' <"/proc/$pid/cmdline" | grep -qF "$DB_PASSWORD" && return 1
-    tr '\0' '\n' <"/proc/$pid/environ" | grep -qF "$DB_PASSWORD" && return 1
+    tr '\0' ' ' <"/proc/$pid/cmdline" | holds_password -q && return 1
+    tr '\0' '\n' <"/proc/$pid/environ" | holds_password -q && return 1
   done
   return 0
 }

@@ -4,12 +4,12 @@
 
 namespace ewf {
 
-void install_interrupting_signal(int signal, void (*handler)(int)) {
+bool install_interrupting_signal(int signal, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
-    ::sigaction(signal, &action, nullptr);
+    return ::sigaction(signal, &action, nullptr) == 0;
 }
 
 }  // namespace ewf

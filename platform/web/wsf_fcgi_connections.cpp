@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <string>
 
 #include "platform/web/interrupting_signal.hpp"
 
@@ -30,14 +31,21 @@ void install_shutdown_signals() {
     install_interrupting_signal(SIGUSR1, &request_shutdown);
 }
 
+// "10 s" for whole seconds, "300 ms" otherwise.
+std::string duration_text(std::chrono::milliseconds span) {
+    if (span.count() % 1000 == 0) return std::to_string(span.count() / 1000) + " s";
+    return std::to_string(span.count()) + " ms";
+}
+
 }  // namespace
 
 // libfcgi 2.4 reads a request on the connection a request object holds (`ipcFd`) and keeps it
 // open after the answer when the server asked (`keepConnection`); the objects here are made with
 // no listening socket, so libfcgi never accepts on its own and a failed read only closes.
 
-WSF_FCGI_CONNECTIONS::WSF_FCGI_CONNECTIONS(int listen_socket, std::chrono::milliseconds limit)
-    : listen_socket_(listen_socket), deadline_(limit) {
+WSF_FCGI_CONNECTIONS::WSF_FCGI_CONNECTIONS(int listen_socket, std::chrono::milliseconds limit,
+                                           std::ostream& error)
+    : listen_socket_(listen_socket), limit_(limit), error_(error), deadline_(limit, error) {
     install_shutdown_signals();
     const int flags = ::fcntl(listen_socket_, F_GETFL);
     if (flags >= 0) ::fcntl(listen_socket_, F_SETFL, flags | O_NONBLOCK);
@@ -102,6 +110,7 @@ FCGX_Request* WSF_FCGI_CONNECTIONS::read_request(std::size_t index) {
     // Closed by the server, not FastCGI, or too slow: libfcgi has closed it.
     deadline_.stop();
     open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(index));
+    report_when_cut();
     return nullptr;
 }
 
@@ -110,7 +119,14 @@ bool WSF_FCGI_CONNECTIONS::read_through(FCGX_Request& request) {
     // A read cut by the bound, or a connection closed amid the body, leaves the stream in error.
     if (FCGX_GetError(request.in) == 0) return true;
     drop(index_of(request));
+    report_when_cut();
     return false;
+}
+
+void WSF_FCGI_CONNECTIONS::report_when_cut() const {
+    if (!deadline_.ran_out()) return;
+    error_ << "FastCGI connection closed: its request's records did not all arrive within "
+           << duration_text(limit_) << std::endl;
 }
 
 bool WSF_FCGI_CONNECTIONS::accept_one() {

@@ -5,11 +5,12 @@
 // an idle connection hold the process while a request waits on another one, until the server
 // drops the idle connection (a minute later, or after its thousandth request). A request whose
 // records do not all arrive within `read_limit` of its first bytes is not served: its connection is
-// closed, so a client that sends half a record holds the process no longer than that. Connections
-// idle between requests are not bound by it.
+// closed, so a client that sends half a record holds the process no longer than that, and the error
+// stream gets one line for it. Connections idle between requests are not bound by it.
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include <poll.h>
@@ -26,7 +27,7 @@ class WSF_FCGI_CONNECTIONS {
     // race for a new connection goes back to waiting instead of blocking in accept.
     static constexpr std::chrono::milliseconds read_limit{10'000};
 
-    explicit WSF_FCGI_CONNECTIONS(int listen_socket, std::chrono::milliseconds limit = read_limit);
+    WSF_FCGI_CONNECTIONS(int listen_socket, std::chrono::milliseconds limit, std::ostream& error);
     ~WSF_FCGI_CONNECTIONS();
     WSF_FCGI_CONNECTIONS(const WSF_FCGI_CONNECTIONS&) = delete;
     WSF_FCGI_CONNECTIONS& operator=(const WSF_FCGI_CONNECTIONS&) = delete;
@@ -61,8 +62,12 @@ class WSF_FCGI_CONNECTIONS {
     void drop(std::size_t index);
     // The index of `request` in open_; open_.size() when it is not there.
     std::size_t index_of(const FCGX_Request& request) const;
+    // After a request's connection was closed unserved: the line for it when the bound cut it.
+    void report_when_cut() const;
 
     int listen_socket_;
+    std::chrono::milliseconds limit_;
+    std::ostream& error_;
     // Oldest use first.
     std::vector<std::unique_ptr<FCGX_Request>> open_;
     std::vector<pollfd> watched_;

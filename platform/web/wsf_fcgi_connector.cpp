@@ -53,7 +53,7 @@ std::optional<std::string> body_within_bound(const WSF_REQUEST::parameter_map& p
 void WSF_FCGI_CONNECTOR::run(const WSF_SERVICE_LOOP::execution_factory& factory,
                              WSF_SERVICE_LOOP& loop) const {
     if (FCGX_Init() != 0) return;
-    WSF_FCGI_CONNECTIONS connections(listen_socket_, read_limit_);
+    WSF_FCGI_CONNECTIONS connections(listen_socket_, read_limit_, error_);
     while (FCGX_Request* fcgi_request = connections.next()) {
         WSF_REQUEST::parameter_map parameters = parameters_of(fcgi_request->envp);
         std::optional<std::string> body = body_within_bound(parameters, fcgi_request->in);

@@ -158,5 +158,37 @@ TEST(FrameStartUpTest, BadConfigurationEndsTheProcessBeforeServing) {
     }
 }
 
+// An import bound that no import could use ends the process at start-up, naming the setting on
+// standard error, before any request meets it.
+TEST(FrameStartUpTest, AnImportBoundThatIsNoPositiveIntegerEndsTheProcess) {
+    for (const std::string setting : {"0", "-5", "1.5", R"("many")", "true"}) {
+        test::SERVICE_STACK stack(
+            test::test_configuration_json("app.log", R"(, "import_max_readings": )" + setting));
+        std::optional<int> status = stack.wait_for_exit(10);
+        ASSERT_TRUE(status.has_value()) << setting;
+        EXPECT_EQ(*status, 1) << setting;
+        const std::string errors = stack.standard_error();
+        EXPECT_TRUE(
+            errors.ends_with("The setting \"import_max_readings\" of the environment \"test\" "
+                             "in " EWF_SERVICE_CONFIGURATION_PATH " is " +
+                             setting +
+                             ": it must be a positive integer, the most readings one import may make; "
+                             "the service does not start\n"))
+            << errors;
+    }
+}
+
+// A positive integer, as a number or as text, or no setting (the default): the service serves.
+TEST(FrameStartUpTest, AnImportBoundThatIsAPositiveIntegerOrMissingStarts) {
+    if (!test::db_stack_available()) GTEST_SKIP() << "no test database (run the test command)";
+    for (const std::string member :
+         {R"(, "import_max_readings": 5)", R"(, "import_max_readings": "7")", ""}) {
+        test::SERVICE_STACK stack(test::db_configuration_json("app.log", member));
+        EXPECT_EQ(stack.request("GET", "/api/doc").status, 200) << member;
+        EXPECT_TRUE(stack.is_running()) << member;
+        EXPECT_EQ(stack.standard_error().find("import_max_readings"), std::string::npos) << member;
+    }
+}
+
 }  // namespace
 }  // namespace ewf

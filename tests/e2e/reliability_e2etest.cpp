@@ -105,8 +105,8 @@ TEST_F(ReliabilityTest, BodyOverTheBoundIsRefusedWith413NothingStoredAndServingG
 }
 
 // Connections that each send half a record, one more than there are service processes (one here),
-// hold the service only for its bound on reading a request: then they are closed unanswered, and
-// a whole request sent after them is answered.
+// hold the service only for its bound on reading a request: then they are closed unanswered, each
+// with one line on standard error, and a whole request sent after them is answered.
 TEST_F(ReliabilityTest, HalfSentRecordsAreClosedAndTheServiceGoesOnServing) {
     const std::map<std::string, std::string> company = {
         {"REQUEST_METHOD", "GET"}, {"PATH_INFO", "/company/3"}, {"REQUEST_URI", "/company/3"}};
@@ -123,6 +123,13 @@ TEST_F(ReliabilityTest, HalfSentRecordsAreClosedAndTheServiceGoesOnServing) {
     EXPECT_NE(answer.body.find("\"ACME\""), std::string::npos) << answer.body;
     for (const auto& connection : half_sent) EXPECT_TRUE(connection->closed_unanswered());
     EXPECT_EQ(request("GET", "/company/3").status, 200);
+    // Written as each was closed, before the process took this last request.
+    const std::string errors = stack_->standard_error();
+    const std::string line =
+        "FastCGI connection closed: its request's records did not all arrive within 10 s\n";
+    std::size_t lines = 0;
+    for (std::size_t at = errors.find(line); at != std::string::npos; at = errors.find(line, at + 1)) ++lines;
+    EXPECT_EQ(lines, 2u) << errors;
 }
 
 // A number that the field's type cannot hold is refused like an invalid text: 500 with the

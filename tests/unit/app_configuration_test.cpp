@@ -191,6 +191,53 @@ TEST_F(AppConfigurationTest, BadFilesStopCreationWithTheirReports) {
     }
 }
 
+// Only a positive integer bounds imports; start-up refuses anything else by its JSON text, while
+// a missing setting leaves the default. Each import then reads the bound it was checked to be.
+TEST_F(AppConfigurationTest, ImportMaxReadingsMustBeAPositiveIntegerWhenGiven) {
+    struct row {
+        std::string setting;  // the member's JSON text, "" for none
+        std::int64_t bound;   // 0: a problem
+    };
+    const row rows[] = {
+        {"", APP_CONFIGURATION::default_import_max_readings},
+        {"5", 5},
+        {R"("7")", 7},
+        {"1e6", 1000000},
+        {"9223372036854775807", 9223372036854775807},
+        {"0", 0},
+        {"-3", 0},
+        {"1.5", 0},
+        {R"("abc")", 0},
+        {R"("12x")", 0},
+        {R"(" 12")", 0},
+        {R"("")", 0},
+        {"9223372036854775808", 0},
+        {"true", 0},
+        {"null", 0},
+        {"[5]", 0},
+        {R"({"n":5})", 0},
+    };
+    for (const row& r : rows) {
+        const std::string member = r.setting.empty() ? "" : R"(, "import_max_readings": )" + r.setting;
+        write(R"({"current_system": {"environment": "dev"}, "dev": {"logger_level": "debug", )"
+              R"("ewf_listening_port": 1)" +
+              member + "}}");
+        outcome made = make();
+        ASSERT_NE(made.configuration, nullptr) << r.setting;
+        ::testing::internal::CaptureStdout();
+        const std::optional<std::string> problem = made.configuration->import_max_readings_problem();
+        if (r.bound > 0) {
+            EXPECT_EQ(problem, std::nullopt) << r.setting;
+            EXPECT_EQ(made.configuration->import_max_readings(), r.bound) << r.setting;
+        } else {
+            EXPECT_EQ(problem, "The setting \"import_max_readings\" of the environment \"dev\" in " + path_ +
+                                   " is " + r.setting +
+                                   ": it must be a positive integer, the most readings one import may make");
+        }
+        ::testing::internal::GetCapturedStdout();
+    }
+}
+
 TEST_F(AppConfigurationTest, ADirectoryAtThePathCannotBeRead) {
     std::filesystem::create_directories(path_);
     outcome made = make();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
@@ -128,7 +129,7 @@ class WebFcgiConnectorTest : public ::testing::Test {
         ASSERT_EQ(bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(listen(listener_, 4), 0);
         server_ = std::thread([this] {
-            ewf::WSF_FCGI_CONNECTOR(listener_, read_limit_)
+            ewf::WSF_FCGI_CONNECTOR(listener_, read_limit_, errors_)
                 .run(
                     [this](WSF_REQUEST& q, WSF_RESPONSE& s) {
                         ++served_;
@@ -258,8 +259,9 @@ class WebFcgiReadLimitTest : public WebFcgiConnectorTest {
     }
 };
 
-// Requests whose records stop short, at any point, are closed unanswered and never run, and the
-// process goes on serving; an idle kept connection is not bound.
+// Requests whose records stop short, at any point, are closed unanswered and never run, each with
+// one line on the error stream, and the process goes on serving; an idle kept connection is not
+// bound, and whole requests write no line.
 TEST_F(WebFcgiReadLimitTest, RequestsThatStopShortAreClosedUnservedAndServingGoesOn) {
     const std::string whole = post_records("{\"name\":\"x\"}");
     const std::size_t stdin_start = whole.find("{\"name\"") - 8;
@@ -297,10 +299,14 @@ TEST_F(WebFcgiReadLimitTest, RequestsThatStopShortAreClosedUnservedAndServingGoe
     }
     stop();
     EXPECT_EQ(served_, 1 + static_cast<int>(std::size(rows)) + 1);
-    EXPECT_EQ(errors_.str(), "");
+    std::string lines;
+    for (std::size_t closed = 0; closed < 2 * std::size(rows); ++closed)
+        lines += "FastCGI connection closed: its request's records did not all arrive within 300 ms\n";
+    EXPECT_EQ(errors_.str(), lines);
 }
 
-// A client that closes amid the body: the part that came is not served.
+// A client that closes amid the body: the part that came is not served, and the error stream does
+// not blame the time bound (libfcgi reports both closes alike).
 TEST_F(WebFcgiConnectorTest, ABodyCutShortIsNotServed) {
     const std::string whole = ewf::test::fastcgi_request_records(
         {{"REQUEST_METHOD", "POST"}, {"PATH_INFO", "/meter"}, {"CONTENT_LENGTH", "100"}},
@@ -316,6 +322,40 @@ TEST_F(WebFcgiConnectorTest, ABodyCutShortIsNotServed) {
     }
     stop();
     EXPECT_EQ(served_, 1);
+    EXPECT_EQ(errors_.str(), "");
+}
+
+// No pending signal may be queued while the connector starts, so its timer cannot be made: the
+// error stream says so once, and requests are served without the bound.
+class WebFcgiDeadlineUnavailableTest : public WebFcgiConnectorTest {
+  protected:
+    WebFcgiDeadlineUnavailableTest() {
+        getrlimit(RLIMIT_SIGPENDING, &signals_);
+        rlimit none = signals_;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_SIGPENDING, &none);
+    }
+    ~WebFcgiDeadlineUnavailableTest() override { restore(); }
+    void restore() { setrlimit(RLIMIT_SIGPENDING, &signals_); }
+
+    rlimit signals_{};
+};
+
+TEST_F(WebFcgiDeadlineUnavailableTest, ABoundThatCannotBeSetUpIsReportedOnceAndServingGoesOn) {
+    try {
+        FCGI_CLIENT kept(socket_path_);
+        EXPECT_EQ(kept.answer(get("/first", true)), echoed("/first"));
+        restore();  // the connector has started
+        EXPECT_EQ(kept.answer(get("/second", true)), echoed("/second"));
+        EXPECT_EQ(send({{"REQUEST_METHOD", "GET"}, {"PATH_INFO", "/third"}}, ""), echoed("/third"));
+    } catch (const std::exception& failure) {
+        ADD_FAILURE() << failure.what();
+    }
+    stop();
+    EXPECT_EQ(served_, 3);
+    EXPECT_EQ(errors_.str(),
+              "FastCGI record deadline not set up: timer_create failed: Resource temporarily unavailable; "
+              "requests are read without a time bound\n");
 }
 
 TEST(WebRequestBoundTest, ContentLengthOverTheBoundIsAnnounced) {
