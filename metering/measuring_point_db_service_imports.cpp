@@ -14,6 +14,7 @@
 #include "metering/tension_unit.hpp"
 #include "persistence/services/zem_environment.hpp"
 #include "platform/core/contract.hpp"
+#include "platform/text/bounded_echo.hpp"
 #include "platform/time/date_time_format.hpp"
 #include "reference/db_constants.hpp"
 #include "reference/enumerate_db_service.hpp"
@@ -391,8 +392,8 @@ std::shared_ptr<CHARGE_UNIT> MEASURING_POINT_DB_SERVICE::platform_reading(const 
             return nullptr;
         }
         logger().write_information("line:" + std::to_string(line) +
-                                   ": charge:" + row[platform_note_cell - 1] + " charge raw (" + charge +
-                                   "): " + watts.value->out());
+                                   ": charge:" + bounded_echo(row[platform_note_cell - 1]) + " charge raw (" +
+                                   bounded_echo(charge) + "): " + watts.value->out());
         reading->set_value(*watts.value);
     }
     // A reading that the insert rule refuses is left out with its warning.
