@@ -5,6 +5,7 @@
 #include "base/zem_util.hpp"
 #include "platform/core/contract.hpp"
 #include "platform/json/json_parser.hpp"
+#include "platform/text/bounded_echo.hpp"
 
 namespace ewf {
 
@@ -48,7 +49,7 @@ std::vector<DATE_OFFSET> JSON_UTIL::timezone_offsets_array_to_list(std::string_v
     std::vector<DATE_OFFSET> offsets;
     JSON_PARSER parsed = JSON_PARSER::parse(json_text);
     if (!parsed.is_valid() || !parsed.root().is_array()) {
-        logger().write_error("Error parsing given json string: " + std::string(json_text));
+        logger().write_error("Error parsing given json string: " + bounded_echo(json_text));
         check(false, "not_happening");
     }
     for (const JSON_VALUE& element : parsed.root().items()) {

@@ -132,8 +132,8 @@ std::string CHARGE_TEMPLATE_DB_SERVICE::add_data_row(const csv_row& row, const s
             watts = static_cast<std::int64_t>(kilowatts);
             if (watts < 0) return "charge is negative:" + bounded_echo(charge);
         }
-        logger().write_information(std::to_string(csv_line_index_) + ": date:" + date + " charge raw (" +
-                                   charge + "): " + std::to_string(watts));
+        logger().write_information(std::to_string(csv_line_index_) + ": date:" + bounded_echo(date) +
+                                   " charge raw (" + bounded_echo(charge) + "): " + std::to_string(watts));
         reading->set_value(WATT::make_from_integer_64(watts));
     }
     if (!reading->valid_for_insert())

@@ -15,7 +15,8 @@ class IMPORT_WARNINGS {
     static constexpr std::size_t quoted_limit = 40;
 
     // `cell` as a warning quotes it: whole when it has at most `quoted_limit` characters, else
-    // cut to that many, the last three being "..." (UTF-8 sequences are kept whole).
+    // cut to that many, the last three being "..." (characters as utf8_prefix_of_characters counts
+    // them: none is cut in two, and a byte that is no UTF-8 counts as one).
     static std::string quoted(std::string_view cell);
 
     // Appends `warning` to `kept` while it holds fewer than `kept_limit`; counts it otherwise.

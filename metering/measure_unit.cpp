@@ -33,6 +33,7 @@ void MEASURE_UNIT<G>::default_create_columns() {
     this->y_dimension_value_ = G();
     name_.reset();
     is_valid_ = true;
+    rowless_warnings_ = 0;
     this->default_create_chartable();
     default_create_exportable();
 }
@@ -153,10 +154,22 @@ const std::string* MEASURE_UNIT<G>::col_from_csv_line(const csv_row& row, const 
 }
 
 template <typename G>
-void MEASURE_UNIT<G>::refuse(std::string warning) {
-    logger().write_warning(warning);
-    warnings().push_back(std::move(warning));
+void MEASURE_UNIT<G>::refuse(READING_REASON reason) {
+    require(warnings().size() < 8, "room_for_the_warning_s_flag");
+    logger().write_warning(reason.text);
+    if (!reason.names_row) rowless_warnings_ |= static_cast<std::uint8_t>(1u << warnings().size());
+    warnings().push_back(std::move(reason.text));
     is_valid_ = false;
+}
+
+template <typename G>
+std::vector<READING_REASON> MEASURE_UNIT<G>::reasons() const {
+    std::vector<READING_REASON> result;
+    for (const std::string& warning : warnings()) {
+        const bool names_row = (rowless_warnings_ & (1u << result.size())) == 0;
+        result.push_back({warning, names_row});
+    }
+    return result;
 }
 
 template <typename G>
@@ -164,7 +177,7 @@ void MEASURE_UNIT<G>::impl_set_date_time(const csv_row& row, const csv_row& head
                                          std::int32_t line, const std::string& format) {
     const std::string* cell = col_from_csv_line(row, header, key);
     if (cell == nullptr) {
-        refuse("Unable to find key into header:" + std::string(key));
+        refuse({.text = "Unable to find key into header:" + std::string(key), .names_row = false});
         return;
     }
     const EDITED_FORMAT& edited = edited_format(format);
@@ -172,15 +185,15 @@ void MEASURE_UNIT<G>::impl_set_date_time(const csv_row& row, const csv_row& head
     if (edited.format && edited.format->is_valid_date_time(text)) {
         set_date_time(edited.format->parse_date_time(text));
     } else {
-        refuse(line_text(line) + " datetime column invalid data:" + IMPORT_WARNINGS::quoted(text));
+        refuse({line_text(line) + " datetime column invalid data:" + IMPORT_WARNINGS::quoted(text)});
     }
 }
 
 template <typename G>
 void MEASURE_UNIT<G>::invalidate_unless_storable_date(std::int32_t line) {
     if (this->date_time() > first_storable_date_time()) return;
-    refuse(line_text(line) + " reading dated on or before 2018-12-12 00:00:00:" +
-           JSON_UTIL::api_date_time_format().format(this->date_time()));
+    refuse({line_text(line) + " reading dated on or before 2018-12-12 00:00:00:" +
+            JSON_UTIL::api_date_time_format().format(this->date_time())});
 }
 
 template <typename G>
@@ -194,13 +207,13 @@ void MEASURE_UNIT<G>::set_from_csv_line(const csv_row& row, const csv_row& heade
     if (is_valid_) invalidate_unless_storable_date(line);
     const std::string* cell = col_from_csv_line(row, header, value_key);
     if (cell == nullptr) {
-        refuse("Unable to find key into header:" + std::string(value_key));
+        refuse({.text = "Unable to find key into header:" + std::string(value_key), .names_row = false});
     } else {
         CSV_READING_VALUE<G> read = converter ? converter(*cell) : csv_reading_value<G>(*cell);
         if (read.value) {
             set_value(*read.value);
         } else {
-            refuse(line_text(line) + std::string(read.problem) + IMPORT_WARNINGS::quoted(*cell));
+            refuse({line_text(line) + std::string(read.problem) + IMPORT_WARNINGS::quoted(*cell)});
         }
     }
     if (is_valid_) {

@@ -13,6 +13,7 @@
 
 #include "metering/csv_reading_value.hpp"
 #include "metering/date_time_chartable.hpp"
+#include "metering/reading_reason.hpp"
 #include "persistence/entities/api_exportable_entity.hpp"
 #include "persistence/entities/related_pk_db_entity.hpp"
 #include "persistence/relationships/identifiable_many_to_one.hpp"
@@ -87,6 +88,8 @@ class MEASURE_UNIT : public RELATED_PK_DB_ENTITY,
                            const std::shared_ptr<ENUMERATE>& an_index, const value_converter& converter);
     // A reading not dated after the first storable instant is made invalid, with a warning.
     void invalidate_unless_storable_date(std::int32_t line);
+    // The texts of `warnings` in their order, each with whether it names its row.
+    std::vector<READING_REASON> reasons() const;
 
   protected:
     void set_relationships() override;
@@ -94,10 +97,13 @@ class MEASURE_UNIT : public RELATED_PK_DB_ENTITY,
 
   private:
     void default_create_columns();
-    void refuse(std::string warning);
+    // Logs the reason, keeps its text in `warnings` and makes the reading invalid.
+    void refuse(READING_REASON reason);
 
     std::shared_ptr<const std::string> name_;
     bool is_valid_ = true;
+    // Bit i set: warning i names no row. A reading has a few warnings at most.
+    std::uint8_t rowless_warnings_ = 0;
     RELATIONSHIP_FIELD<MANY_TO_ONE> measuring_point_;
     RELATIONSHIP_FIELD<IDENTIFIABLE_MANY_TO_ONE> an_index_;
 };

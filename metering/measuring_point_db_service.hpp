@@ -20,6 +20,7 @@
 #include "base/date_offset.hpp"
 #include "metering/import_warnings.hpp"
 #include "metering/measuring_point.hpp"
+#include "metering/reading_reason.hpp"
 #include "persistence/services/dedicated_db_service.hpp"
 #include "platform/csv/csv_reader.hpp"
 #include "platform/time/date_time.hpp"
@@ -146,7 +147,7 @@ class MEASURING_POINT_DB_SERVICE : public DB_SERVICE {
     // Logged, then kept for the report.
     void add_warning(const std::string& warning);
     // The reasons that readings of the row being read logged, kept for the report.
-    void add_reasons(const std::vector<std::string>& reasons);
+    void add_reasons(const std::vector<READING_REASON>& reasons);
     std::shared_ptr<ENUMERATE> index_named(const std::string& name);
     MEASURING_POINT_REF imported_point() const;
 

@@ -15,6 +15,7 @@
 #include "metering/tension_unit.hpp"
 #include "persistence/services/zem_environment.hpp"
 #include "platform/core/contract.hpp"
+#include "platform/text/bounded_echo.hpp"
 #include "platform/time/date_time_format.hpp"
 #include "reference/db_constants.hpp"
 #include "reference/enumerate_db_service.hpp"
@@ -234,13 +235,12 @@ void MEASURING_POINT_DB_SERVICE::add_warning(const std::string& warning) {
     report_warnings_.add(warning, warnings());
 }
 
-void MEASURING_POINT_DB_SERVICE::add_reasons(const std::vector<std::string>& reasons) {
+void MEASURING_POINT_DB_SERVICE::add_reasons(const std::vector<READING_REASON>& reasons) {
     // A reason that names no row (a column missing from the header) comes with every row:
     // reported once. Those few are the only reasons remembered.
-    const std::string row_text = line_text(csv_line_index_) + " ";
-    for (const std::string& reason : reasons) {
-        if (reason.starts_with(row_text) || rowless_reasons_.insert(reason).second)
-            report_warnings_.add(reason, warnings());
+    for (const READING_REASON& reason : reasons) {
+        if (reason.names_row || rowless_reasons_.insert(reason.text).second)
+            report_warnings_.add(reason.text, warnings());
     }
 }
 
@@ -268,12 +268,12 @@ void MEASURING_POINT_DB_SERVICE::add_row_readings(const std::shared_ptr<Readings
     MEASURING_POINT& measuring_point = *imported_point();
     // Each reading stands alone: an invalid one is left out. The reasons that the invalid ones
     // logged go to the report, a reason that readings of one row share (a bad timestamp) once.
-    std::vector<std::string> reasons;
+    std::vector<READING_REASON> reasons;
     auto add = [&reasons](const auto& reading, RELATIONSHIP& list) {
         impl_extend_measure_unit(reading, list);
         if (reading->is_valid()) return;
-        for (const std::string& reason : reading->warnings()) {
-            if (std::ranges::find(reasons, reason) == reasons.end()) reasons.push_back(reason);
+        for (READING_REASON& reason : reading->reasons()) {
+            if (std::ranges::find(reasons, reason) == reasons.end()) reasons.push_back(std::move(reason));
         }
     };
     (add(readings, readings_of<Readings>(measuring_point)), ...);
@@ -396,14 +396,14 @@ std::shared_ptr<CHARGE_UNIT> MEASURING_POINT_DB_SERVICE::platform_reading(const 
             return nullptr;
         }
         logger().write_information("line:" + std::to_string(line) +
-                                   ": charge:" + row[platform_note_cell - 1] + " charge raw (" + charge +
-                                   "): " + watts.value->out());
+                                   ": charge:" + bounded_echo(row[platform_note_cell - 1]) + " charge raw (" +
+                                   bounded_echo(charge) + "): " + watts.value->out());
         reading->set_value(*watts.value);
     }
     // A reading that the insert rule refuses is left out with its warning.
     reading->invalidate_unless_storable_date(line);
     if (reading->is_valid()) return reading;
-    add_reasons(reading->warnings());
+    add_reasons(reading->reasons());
     return nullptr;
 }
 

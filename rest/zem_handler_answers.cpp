@@ -1,6 +1,7 @@
 // The answers of a resource handler: one writer of success answers, one of error answers.
 #include "base/zem_error.hpp"
 #include "platform/core/contract.hpp"
+#include "platform/text/bounded_echo.hpp"
 #include "platform/web/wsf_header.hpp"
 #include "platform/web/wsf_request.hpp"
 #include "platform/web/wsf_response.hpp"
@@ -72,7 +73,7 @@ std::string ZEM_HANDLER::items_as_json_string(const ENTITY_LIST& list) const {
     result += "]";
     logger().write_debug([&] {
         return "items_as_json_string-> itemsCount:" + std::to_string(db_service_->items().size()) +
-               " result:" + result;
+               " result:" + bounded_echo(result);
     });
     return result;
 }

@@ -1,8 +1,10 @@
 #include "persistence/connection/db_service_operations.hpp"
 
+#include "persistence/sql/sql_echo.hpp"
 #include "persistence/sql/sql_modify.hpp"
 #include "persistence/sql/sql_query.hpp"
 #include "platform/core/contract.hpp"
+#include "platform/text/bounded_echo.hpp"
 
 namespace ewf {
 
@@ -32,11 +34,11 @@ const ODBC_ROW& DB_SERVICE_OPERATIONS::cursor() const {
 void DB_SERVICE_OPERATIONS::execute_query(const SQL_QUERY& query) {
     last_query_ = query.to_sql();
     base_selection_->query(last_query_);
-    logger().write_notice("execute_query------->-" + last_query_ + "-");
+    logger().write_notice("execute_query------->-" + sql_echo(last_query_) + "-");
     if (!base_selection_->status().is_ok()) {
         // Stored directly: only the error's creation is logged; the request ends here.
-        assign_last_error(
-            ZEM_ERROR::make<ODBC_ERROR>("Error while retreiving item from DB query not ok:" + last_query_));
+        assign_last_error(ZEM_ERROR::make<ODBC_ERROR>("Error while retreiving item from DB query not ok:" +
+                                                      sql_echo(last_query_)));
         check(false, "error_not_happening");
     }
     base_selection_->load_result();
@@ -46,9 +48,9 @@ void DB_SERVICE_OPERATIONS::execute_query(const SQL_QUERY& query) {
 
 void DB_SERVICE_OPERATIONS::fail_update(const std::string& check_tag) {
     const ODBC_STATUS& status = base_update_->status();
-    set_last_error(ZEM_ERROR::make<ODBC_ERROR>("Error updating qry:" + last_query_ +
+    set_last_error(ZEM_ERROR::make<ODBC_ERROR>("Error updating qry:" + sql_echo(last_query_) +
                                                "-code:" + std::to_string(status.error_code()) +
-                                               "-msg:" + status.error_message()));
+                                               "-msg:" + bounded_echo(status.error_message())));
     check(false, check_tag);
     throw std::logic_error("unreachable");
 }
@@ -66,10 +68,10 @@ void DB_SERVICE_OPERATIONS::execute_update(const SQL_MODIFY& statement) {
         logger().write_warning("execute_update: is_affected_row_count_supported is False");
     }
     set_last_success_message(message);
-    logger().write_information("execute_update->Success:" + message + " qry:" + last_query_);
+    logger().write_information("execute_update->Success:" + message + " qry:" + sql_echo(last_query_));
     if (!base_update_->status().warning_message().empty()) {
         logger().write_warning("execute_update:warning_message_32:" +
-                               base_update_->status().warning_message());
+                               bounded_echo(base_update_->status().warning_message()));
     }
     ensure(last_query_ == statement.to_sql(), "last_query.is_equal (an_sql_modify.to_sql)");
 }

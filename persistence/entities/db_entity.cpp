@@ -117,7 +117,7 @@ void DB_ENTITY::set_random_for_insert() {
 std::string DB_ENTITY::out() const {
     std::string text;
     for (const DB_FIELD& field : fields_mapping()) {
-        text += field.db_field_name() + ":" + field_value_text(field.value_to_set()) + "|";
+        text += field.db_field_name() + ":" + bounded_echo(field_value_text(field.value_to_set())) + "|";
     }
     ensure(true, "out_not_void");
     return text;
@@ -142,7 +142,8 @@ JSON_VALUE member_value(const DB_FIELD& field, const DB_ENTITY& entity) {
     if (auto v = std::get_if<VOLT>(&value)) return JSON_VALUE::string(v->out());
     if (auto v = std::get_if<AMPERE>(&value)) return JSON_VALUE::string(v->out());
     if (auto v = std::get_if<std::uint64_t>(&value)) return JSON_VALUE::number(std::to_string(*v));
-    entity.logger().write_error("to_json-> Type not found in matching:" + field_value_text(value));
+    entity.logger().write_error("to_json-> Type not found in matching:" +
+                                bounded_echo(field_value_text(value)));
     check(false, "not_found_item_type");
     return JSON_VALUE::null();
 }

@@ -65,6 +65,7 @@ class DB_ENTITY : public FALLIBLE, public JSON_ZEM_ENTITY {
     virtual void set_random_for_update();
     virtual void set_random_for_insert();
 
+    // "name:value|" per mapped field, each value cut as bounded_echo cuts it: log lines print it.
     std::string out() const override;
 
     virtual JSON_VALUE to_json();

@@ -296,7 +296,7 @@ void RELATED_DB_ENTITY::set_relationships_from_db_service(const RESULT_ROW_SOURC
             logger().write_debug([&] {
                 return "set_relationships_from_db_service-> setting secondary " +
                        to_one->secondary()->class_for_logger() + " fieldname:" + field +
-                       " to:" + field_value_text(*value);
+                       " to:" + bounded_echo(field_value_text(*value));
             });
             to_one->secondary()->call_setter_from_db_field_name(field, *value);
         }
@@ -328,7 +328,7 @@ void RELATED_DB_ENTITY::set_otm_relationship_from_db_service_impl(const RESULT_R
         logger().write_debug([&] {
             return "set_relationship_from_db_service_impl-> setting secondary to_add_dbe " +
                    to_add_dbe_->class_for_logger() + " fieldname:" + field +
-                   " to:" + field_value_text(*value);
+                   " to:" + bounded_echo(field_value_text(*value));
         });
         to_add_dbe_->call_setter_from_db_field_name(field, *value);
     } else if (to_add_dbe_ && list_has(*source.last_column_names(), column)) {

@@ -13,6 +13,7 @@
 #include "persistence/relationships/one_to_one.hpp"
 #include "persistence/services/db_service.hpp"
 #include "persistence/services/zem_environment.hpp"
+#include "persistence/sql/sql_echo.hpp"
 #include "persistence/sql/sql_insert.hpp"
 #include "persistence/sql/string_sql_update.hpp"
 #include "persistence/values/zem_type_converter.hpp"
@@ -109,7 +110,7 @@ std::shared_ptr<SQL_MODIFY> DB_SERVICE::insert_query() const {
                            ")" + " VALUES " + "(" + ZEM_UTIL::to_coma_separated(values) + ");";
         statement = STRING_SQL_UPDATE::make_from_string(item_prototype_, text);
     }
-    logger().write_debug([&] { return "insert_query->" + statement->to_sql(); });
+    logger().write_debug([&] { return "insert_query->" + sql_echo(statement->to_sql()); });
     return statement;
 }
 
@@ -177,7 +178,7 @@ std::shared_ptr<SQL_MODIFY> DB_SERVICE::update_query() const {
     std::string text = "UPDATE " + item_->table_name() + " SET " +
                        qry_update_set_fields(keys, values, unstored) + " WHERE " + key_column + " = " +
                        std::to_string(keyed(item_.get())->primary_key()) + ";";
-    logger().write_debug("update_query :" + text + "-");
+    logger().write_debug([&] { return "update_query :" + sql_echo(text) + "-"; });
     return STRING_SQL_UPDATE::make_from_string(item_prototype_, text);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/odbc/odbc_environment.hpp"
 #include "platform/odbc/odbc_statement.hpp"
 #include "platform/odbc/odbc_utf16.hpp"
+#include "platform/text/bounded_echo.hpp"
 
 namespace ewf {
 
@@ -264,7 +265,8 @@ void ODBC_SESSION::check_connection_dead() {
 void ODBC_SESSION::fail(ODBC_STATUS& status, int code, std::string message, bool trace) {
     status.set_error(code, std::move(message));
     if (trace) {
-        const std::string line = status.error_message() + "\n";
+        // A diagnostic can quote the statement's values: the line repeats its first bytes only.
+        const std::string line = bounded_echo(status.error_message()) + "\n";
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
     }

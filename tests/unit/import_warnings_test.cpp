@@ -23,6 +23,8 @@ TEST(ImportWarningsTest, AQuotedCellHasAtMostFortyCharactersAndACutOneEndsInDots
         // Characters, not bytes, are counted, and none is cut in two.
         {forty_e_acute, forty_e_acute},
         {std::string(36, 'a') + e_acute + e_acute + "bbbb", std::string(36, 'a') + e_acute + "..."},
+        // Bytes that continue no character are characters of their own: a cell of them is cut too.
+        {std::string(100000, '\x80'), std::string(37, '\x80') + "..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cell.substr(0, 60));

@@ -145,6 +145,41 @@ TEST(ReadingFromCsvLineTest, ColumnsAreFoundByTheirExactHeaderTextTheFirstOneWin
     EXPECT_FALSE(kept_cr->is_valid());
 }
 
+// A reason that names no row comes again with every row of the file, which the import reports once.
+TEST(ReadingFromCsvLineTest, EachReasonSaysWhetherItNamesItsRow) {
+    CSV_LINE_FIXTURE fixture;
+    using reasons = std::vector<READING_REASON>;
+    const std::string missing_timestamp = "Unable to find key into header:Timestamp";
+    const std::string missing_value = "Unable to find key into header:W";
+    const struct {
+        row cells;
+        row header;
+        reasons expected;
+    } cases[] = {
+        {{"2019-03-05T07:04:09Z", "1"}, {"Timestamp", "W"}, {}},
+        {{"x", "abc"},
+         {"Timestamp", "W"},
+         {{"Error in line 7 datetime column invalid data:x", true},
+          {"Error in line 7 value is not integer:abc", true}}},
+        {{"2018-12-12T00:00:00Z", "1"},
+         {"Timestamp", "W"},
+         {{"Error in line 7 reading dated on or before 2018-12-12 00:00:00:2018-12-12 00:00:00", true}}},
+        {{"x", "1"},
+         {"Timestamp", "V"},
+         {{"Error in line 7 datetime column invalid data:x", true}, {missing_value, false}}},
+        {{"2019-03-05T07:04:09Z", "abc"},
+         {"T", "W"},
+         {{missing_timestamp, false}, {"Error in line 7 value is not integer:abc", true}}},
+        {{"x", "1"}, {"T", "V"}, {{missing_timestamp, false}, {missing_value, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header[0] + "," + c.header[1] + " " + c.cells[0] + "," + c.cells[1]);
+        auto reading = fixture.read<CHARGE_UNIT>(c.cells, c.header);
+        EXPECT_EQ(reading->reasons(), c.expected);
+        EXPECT_EQ(reading->warnings().size(), c.expected.size());
+    }
+}
+
 TEST(ReadingFromCsvLineTest, AConverterAloneTurnsTheCellIntoTheValue) {
     CSV_LINE_FIXTURE fixture;
     test::LOG_CAPTURE log;
