@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,11 @@ struct TRIM_CASE {
     std::vector<std::optional<std::uint64_t>> sizes;
     std::vector<bool> trimmed;
 };
+
+// The case by its name in test listings.
+void PrintTo(const TRIM_CASE& trim_case, std::ostream* os) {
+    *os << trim_case.name;
+}
 
 class FreedMemoryRuleTest : public ::testing::TestWithParam<TRIM_CASE> {};
 
