@@ -112,6 +112,15 @@ now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
 # status_kb NAME: the field NAME (VmRSS, VmHWM) of the service process, in kB.
 status_kb() { awk -v name="$1:" '$1 == name { print $2 }' "/proc/${SERVICE_PIDS[0]}/status"; }
+# The service's resident memory once it is done with the requests before: the process gives freed
+# memory back after it has sent an answer, and serves one request at a time, so a small request
+# answered after them shows the process as a next request finds it.
+settled_rss_kb() {
+  curl -s -o /dev/null "http://127.0.0.1:$HTTP_PORT/measuring_point/1"
+  status_kb VmRSS
+}
+# The peak of the service's resident memory counts from now on (as root).
+reset_peak() { echo 5 >"/proc/${SERVICE_PIDS[0]}/clear_refs"; }
 # import_file PATH ANSWER [FEATURE]: the import of PATH (three-phase unless FEATURE says another
 # kind) through nginx, its answer in ANSWER; dies unless 200.
 import_file() {
@@ -145,37 +154,40 @@ for ((run = 1; run <= RUNS; run++)); do
   import_file "$FILE" "$WORK/answer.json"
   service=$(since "$start")
   peak_kb=$(status_kb VmHWM)
-  rss_first=$(status_kb VmRSS)
+  rss_first=$(settled_rss_kb)
   stored=$(stored_readings)
   [ "$stored" = "$READINGS" ] || die "the import stored $stored readings, not $READINGS"
   # A third import grows the process only by what an import keeps past its request.
   log "run $run: the same file twice again, in the same process"
   import_file "$FILE" "$WORK/again.json"
-  rss_second=$(status_kb VmRSS)
+  rss_second=$(settled_rss_kb)
   import_file "$FILE" "$WORK/again.json"
-  rss_third=$(status_kb VmRSS)
+  rss_third=$(settled_rss_kb)
   answer=$(stat -c %s "$WORK/answer.json")
 
   empty_tables
   log "run $run: the largest three-phase import allowed, $LARGEST_READINGS readings"
+  reset_peak
   start=$(now)
   import_file "$LARGEST" "$WORK/largest.json"
   largest=$(since "$start")
+  peak_largest_kb=$(status_kb VmHWM)
   stored=$(stored_readings)
   [ "$stored" = "$LARGEST_READINGS" ] || die "the largest import stored $stored readings, not $LARGEST_READINGS"
 
   empty_tables
   log "run $run: the largest platform import allowed, $PLATFORM_ROWS readings"
+  reset_peak
   start=$(now)
   import_file "$LARGEST_PLATFORM" "$WORK/largest.json" import_from_abb_csv
   largest_platform=$(since "$start")
-  rss_largest=$(status_kb VmRSS)
-  peak_largest_kb=$(status_kb VmHWM)
+  peak_platform_kb=$(status_kb VmHWM)
+  rss_largest=$(settled_rss_kb)
   service_stop
   stored=$(stored_readings)
   [ "$stored" = "$PLATFORM_ROWS" ] || die "the largest platform import stored $stored readings, not $PLATFORM_ROWS"
   results+=("$limit $service $peak_kb $answer $rss_before $rss_first $rss_second $rss_third $largest \
-$largest_platform $rss_largest $peak_largest_kb")
+$largest_platform $rss_largest $peak_largest_kb $peak_platform_kb")
 done
 
 echo "Import of 35,040 three-phase rows ($READINGS readings), $(date -u '+%Y-%m-%d %H:%M UTC'), load average at start $LOAD"
@@ -183,9 +195,10 @@ for result in "${results[@]}"; do
   awk -v tt="$TIME_TARGET" -v mt="$MEMORY_TARGET" -v ht="$HELD_TARGET_PERCENT" -v rt="$RETURNED_TARGET_PERCENT" \
     -v wait="$WAIT" -v largest_readings="$LARGEST_READINGS" -v largest_rows="$LARGEST_ROWS" \
     -v platform_rows="$PLATFORM_ROWS" '
-  function against_wait(kind, readings, rows, seconds) {
+  function against_wait(kind, readings, rows, seconds, peak_kb) {
     printf "  largest %s import allowed (%d readings, %d rows) %.1f s against the web server'\''s wait of %d s: %s\n",
       kind, readings, rows, seconds, wait, seconds < wait ? "MET" : "NOT MET"
+    printf "    its peak RSS %.1f MB\n", peak_kb / 1024
   }
   {
     time_ratio = $2 / $1; memory_ratio = $3 * 1024 / $4
@@ -194,15 +207,15 @@ for result in "${results[@]}"; do
     printf "  peak RSS %.1f MB, answer %.1f MB: memory ratio %.2f (target <= %d): %s\n", $3 / 1024, $4 / 1048576,
       memory_ratio, mt, memory_ratio <= mt ? "MET" : "NOT MET"
     held = $8 - $7
-    printf "  service RSS before the import %.1f MB, after it %.1f MB, after a second and a third import of the file %.1f and %.1f MB:\n", \
+    printf "  service RSS before the import %.1f MB, after it %.1f MB, after a second and a third import of the file %.1f and %.1f MB (each once the service has answered a next request):\n", \
       $5 / 1024, $6 / 1024, $7 / 1024, $8 / 1024
     printf "    held by the third import %+.1f MB, %.1f%% of the peak (target <= %d%%): %s\n", held / 1024,
       100 * held / $3, ht, 100 * held / $3 <= ht ? "MET" : "NOT MET"
     returned = 100 * ($8 - $5) / ($3 - $5)
     printf "    after the imports %+.1f MB above before, %.1f%% of the peak'\''s growth of %.1f MB (target <= %d%%): %s\n",
       ($8 - $5) / 1024, returned, ($3 - $5) / 1024, rt, returned <= rt ? "MET" : "NOT MET"
-    against_wait("three-phase", largest_readings, largest_rows, $9)
-    against_wait("platform", platform_rows, platform_rows, $10)
-    printf "  service RSS after the largest imports %.1f MB (peak %.1f MB)\n", $11 / 1024, $12 / 1024
+    against_wait("three-phase", largest_readings, largest_rows, $9, $12)
+    against_wait("platform", platform_rows, platform_rows, $10, $13)
+    printf "  service RSS after the largest imports %.1f MB\n", $11 / 1024
   }' <<<"$result"
 done
