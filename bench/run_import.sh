@@ -5,10 +5,12 @@
 # Targets: the import takes at most 2 times the limit's time; the service's peak resident
 # memory is at most 5 times the size of its answer (which lists every reading); a third import
 # of the file in the same process leaves its resident memory at most 5% of that peak above where
-# the second left it (an import holds nothing once its request ends); and the largest import
-# allowed ("import_max_readings", 1,000,000 readings by default: 90,909 rows of 11 readings)
-# answers within the time nginx waits for the service (fastcgi_read_timeout of
-# deploy/nginx.conf.template).
+# the second left it (an import holds nothing once its request ends); after the imports the
+# process's resident memory is back within 10% of the peak's growth above where it was before
+# them (the service gives freed memory back after a large request); and the largest import
+# allowed of each kind ("import_max_readings", 1,000,000 readings by default: 90,909 three-phase
+# rows of 11 readings, or 1,000,000 rows of a platform export of one reading each) answers within
+# the time nginx waits for the service (fastcgi_read_timeout of deploy/nginx.conf.template).
 # Runs as root on a throwaway PostgreSQL cluster of its own, stopped at exit with everything else
 # it started.
 #   BENCH_RUNS              measurements of each (default 1)
@@ -28,10 +30,13 @@ READINGS=385440
 TIME_TARGET=2
 MEMORY_TARGET=5
 HELD_TARGET_PERCENT=5
-# The largest import allowed: the readings bound, in whole three-phase rows.
+RETURNED_TARGET_PERCENT=10
+# The largest imports allowed: the readings bound, in whole three-phase rows, and in platform
+# rows of one reading each.
 MAX_READINGS=1000000
 LARGEST_ROWS=$((MAX_READINGS / 11))
 LARGEST_READINGS=$((LARGEST_ROWS * 11))
+PLATFORM_ROWS=$MAX_READINGS
 # How long nginx waits for the service's answer (its own default when the template says nothing).
 WAIT=$(sed -n 's/^[[:space:]]*fastcgi_read_timeout[[:space:]]*\([0-9]*\)s\{0,1\};.*/\1/p' \
   "$EWF_ROOT/deploy/nginx.conf.template" | head -n 1)
@@ -63,8 +68,13 @@ pg_client() {
   PGOPTIONS="-c client_min_messages=warning -c search_path=test" \
     psql -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$EWF_TEST_PG_PORT" -U "$EWF_TEST_DB_USER" "$@" "$EWF_TEST_DB_NAME"
 }
+# The project's tables: a VACUUM of the whole database would warn about each shared catalog,
+# which only a superuser may vacuum.
+TABLES=$(sed -n 's/^CREATE TABLE \([a-z_]*\).*/\1/p' "$EWF_ROOT/db/schema.sql" | paste -sd, - | sed 's/,/, /g')
+[ -n "$TABLES" ] || die "no table in db/schema.sql"
 empty_tables() {
-  pg_client -c "TRUNCATE charge_unit, tension_unit, current_unit, energy_unit, event, event_entity" -c "VACUUM ANALYZE"
+  pg_client -c "TRUNCATE charge_unit, tension_unit, current_unit, energy_unit, event, event_entity" \
+    -c "VACUUM ANALYZE $TABLES"
 }
 pg_client <<'SQL'
 INSERT INTO enumerate (id, name, enumerate_id) VALUES (1,'Reading index',NULL),(2,'Line 1',1),(3,'Line 2',1),
@@ -77,8 +87,10 @@ SQL
 IMPORTS=$WORK
 FILE=$IMPORTS/year.csv
 LARGEST=$IMPORTS/largest.csv
+LARGEST_PLATFORM=$IMPORTS/largest_platform.csv
 awk -f "$EWF_ROOT/bench/import/year_file.awk" >"$FILE"
 awk -v rows="$LARGEST_ROWS" -f "$EWF_ROOT/bench/import/year_file.awk" >"$LARGEST"
+awk -v platform=1 -v rows="$PLATFORM_ROWS" -f "$EWF_ROOT/bench/import/year_file.awk" >"$LARGEST_PLATFORM"
 # The label that the service writes, with a time of the same length.
 LABEL="imported:$(date -u +%Y-%m-%dT%H:%M:%SZ) measuring_point:1 fn: $FILE"
 awk -v statements="$LABEL" -f "$EWF_ROOT/bench/import/year_file.awk" >"$WORK/statements.sql"
@@ -100,11 +112,21 @@ now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
 # status_kb NAME: the field NAME (VmRSS, VmHWM) of the service process, in kB.
 status_kb() { awk -v name="$1:" '$1 == name { print $2 }' "/proc/${SERVICE_PIDS[0]}/status"; }
-# import_file PATH ANSWER: the import of PATH through nginx, its answer in ANSWER; dies unless 200.
+# The service's resident memory once it is done with the requests before: the process gives freed
+# memory back after it has sent an answer, and serves one request at a time, so a small request
+# answered after them shows the process as a next request finds it.
+settled_rss_kb() {
+  curl -s -o /dev/null "http://127.0.0.1:$HTTP_PORT/measuring_point/1"
+  status_kb VmRSS
+}
+# The peak of the service's resident memory counts from now on (as root).
+reset_peak() { echo 5 >"/proc/${SERVICE_PIDS[0]}/clear_refs"; }
+# import_file PATH ANSWER [FEATURE]: the import of PATH (three-phase unless FEATURE says another
+# kind) through nginx, its answer in ANSWER; dies unless 200.
 import_file() {
-  local status
+  local status feature=${3:-import_from_zem_csv_schneider_pm5500_csv}
   status=$(curl -s -o "$2" -w '%{http_code}' --max-time 1800 \
-    -d "{\"action\":{\"feature\":\"import_from_zem_csv_schneider_pm5500_csv\",\"arg1\":\"$1\",\"arg2\":\"1\"}}" \
+    -d "{\"action\":{\"feature\":\"$feature\",\"arg1\":\"$1\",\"arg2\":\"1\"}}" \
     "http://127.0.0.1:$HTTP_PORT/measuring_point")
   [ "$status" = 200 ] || { head -c 2000 "$2" >&2; die "the import of $1 answered $status"; }
 }
@@ -132,44 +154,68 @@ for ((run = 1; run <= RUNS; run++)); do
   import_file "$FILE" "$WORK/answer.json"
   service=$(since "$start")
   peak_kb=$(status_kb VmHWM)
-  rss_first=$(status_kb VmRSS)
+  rss_first=$(settled_rss_kb)
   stored=$(stored_readings)
   [ "$stored" = "$READINGS" ] || die "the import stored $stored readings, not $READINGS"
-  # Freed memory stays with the process's allocator: a second import settles it, and a third
-  # one then grows it only by what an import keeps past its request.
+  # A third import grows the process only by what an import keeps past its request.
   log "run $run: the same file twice again, in the same process"
   import_file "$FILE" "$WORK/again.json"
-  rss_second=$(status_kb VmRSS)
+  rss_second=$(settled_rss_kb)
   import_file "$FILE" "$WORK/again.json"
-  rss_third=$(status_kb VmRSS)
+  rss_third=$(settled_rss_kb)
   answer=$(stat -c %s "$WORK/answer.json")
 
   empty_tables
-  log "run $run: the largest import allowed, $LARGEST_READINGS readings"
+  log "run $run: the largest three-phase import allowed, $LARGEST_READINGS readings"
+  reset_peak
   start=$(now)
   import_file "$LARGEST" "$WORK/largest.json"
   largest=$(since "$start")
-  service_stop
+  peak_largest_kb=$(status_kb VmHWM)
   stored=$(stored_readings)
   [ "$stored" = "$LARGEST_READINGS" ] || die "the largest import stored $stored readings, not $LARGEST_READINGS"
-  results+=("$limit $service $peak_kb $answer $rss_before $rss_first $rss_second $rss_third $largest")
+
+  empty_tables
+  log "run $run: the largest platform import allowed, $PLATFORM_ROWS readings"
+  reset_peak
+  start=$(now)
+  import_file "$LARGEST_PLATFORM" "$WORK/largest.json" import_from_abb_csv
+  largest_platform=$(since "$start")
+  peak_platform_kb=$(status_kb VmHWM)
+  rss_largest=$(settled_rss_kb)
+  service_stop
+  stored=$(stored_readings)
+  [ "$stored" = "$PLATFORM_ROWS" ] || die "the largest platform import stored $stored readings, not $PLATFORM_ROWS"
+  results+=("$limit $service $peak_kb $answer $rss_before $rss_first $rss_second $rss_third $largest \
+$largest_platform $rss_largest $peak_largest_kb $peak_platform_kb")
 done
 
 echo "Import of 35,040 three-phase rows ($READINGS readings), $(date -u '+%Y-%m-%d %H:%M UTC'), load average at start $LOAD"
 for result in "${results[@]}"; do
-  awk -v tt="$TIME_TARGET" -v mt="$MEMORY_TARGET" -v ht="$HELD_TARGET_PERCENT" -v wait="$WAIT" \
-    -v largest_readings="$LARGEST_READINGS" '{
+  awk -v tt="$TIME_TARGET" -v mt="$MEMORY_TARGET" -v ht="$HELD_TARGET_PERCENT" -v rt="$RETURNED_TARGET_PERCENT" \
+    -v wait="$WAIT" -v largest_readings="$LARGEST_READINGS" -v largest_rows="$LARGEST_ROWS" \
+    -v platform_rows="$PLATFORM_ROWS" '
+  function against_wait(kind, readings, rows, seconds, peak_kb) {
+    printf "  largest %s import allowed (%d readings, %d rows) %.1f s against the web server'\''s wait of %d s: %s\n",
+      kind, readings, rows, seconds, wait, seconds < wait ? "MET" : "NOT MET"
+    printf "    its peak RSS %.1f MB\n", peak_kb / 1024
+  }
+  {
     time_ratio = $2 / $1; memory_ratio = $3 * 1024 / $4
     printf "  limit (psql) %.1f s, service %.1f s: time ratio %.2f (target <= %d): %s\n", $1, $2, time_ratio, tt,
       time_ratio <= tt ? "MET" : "NOT MET"
     printf "  peak RSS %.1f MB, answer %.1f MB: memory ratio %.2f (target <= %d): %s\n", $3 / 1024, $4 / 1048576,
       memory_ratio, mt, memory_ratio <= mt ? "MET" : "NOT MET"
     held = $8 - $7
-    printf "  service RSS before the import %.1f MB, after it %.1f MB, after a second and a third import of the file %.1f and %.1f MB:\n", \
+    printf "  service RSS before the import %.1f MB, after it %.1f MB, after a second and a third import of the file %.1f and %.1f MB (each once the service has answered a next request):\n", \
       $5 / 1024, $6 / 1024, $7 / 1024, $8 / 1024
     printf "    held by the third import %+.1f MB, %.1f%% of the peak (target <= %d%%): %s\n", held / 1024,
       100 * held / $3, ht, 100 * held / $3 <= ht ? "MET" : "NOT MET"
-    printf "  largest import allowed (%d readings) %.1f s against the web server'\''s wait of %d s: %s\n",
-      largest_readings, $9, wait, $9 < wait ? "MET" : "NOT MET"
+    returned = 100 * ($8 - $5) / ($3 - $5)
+    printf "    after the imports %+.1f MB above before, %.1f%% of the peak'\''s growth of %.1f MB (target <= %d%%): %s\n",
+      ($8 - $5) / 1024, returned, ($3 - $5) / 1024, rt, returned <= rt ? "MET" : "NOT MET"
+    against_wait("three-phase", largest_readings, largest_rows, $9, $12)
+    against_wait("platform", platform_rows, platform_rows, $10, $13)
+    printf "  service RSS after the largest imports %.1f MB\n", $11 / 1024
   }' <<<"$result"
 done

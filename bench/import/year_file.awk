@@ -2,10 +2,14 @@
 # with -v rows=N that many),
 # or, with -v statements=LABEL, the INSERT statements that importing that file into measuring
 # point 1 sends, in the order the service sends them (charge, then tension, then current
-# readings). The values are binary fractions, so that the service's 32-bit arithmetic and
-# "%g" texts give exactly the figures written here.
+# readings),
+# or, with -v platform=1, the same rows as a platform export: nine lines before the data, then
+# the time to the minute in column 1 and whole watts (the total charge) in column 11.
+# The values are binary fractions, so that the service's 32-bit arithmetic and "%g" texts give
+# exactly the figures written here.
 #   awk -f year_file.awk                      > year.csv
 #   awk -v statements="LABEL" -f year_file.awk > statements.sql
+#   awk -v platform=1 -v rows=N -f year_file.awk > platform.csv
 function two(n) { return (n < 10 ? "0" : "") n }
 # The civil date of a day counted from 1970-01-01.
 function civil(days,    era, doe, yoe, doy, mp, d, m, y) {
@@ -32,6 +36,12 @@ function insert(table, value, row, phase_index) {
 }
 BEGIN {
   if (rows == "") rows = 35040
+  if (platform != "") {
+    for (line = 1; line <= 9; line++) print "export line " line
+    for (r = 0; r < rows; r++)
+      printf "%s,a,b,c,d,e,f,g,h,note,%d,z\n", substr(instant(r, " "), 1, 16), kilowatts(r, 0) * 1000
+    exit
+  }
   if (statements == "") {
     print "Timestamp,I1,I2,I3,In,P1,P2,P3,P,V1,V2,V3"
     for (r = 0; r < rows; r++) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/memory/freed_memory_return.hpp"
 #include "platform/web/wsf_fcgi_connections.hpp"
 #include "platform/web/wsf_fcgi_output.hpp"
 #include "platform/web/wsf_request.hpp"
@@ -54,6 +55,7 @@ void WSF_FCGI_CONNECTOR::run(const WSF_SERVICE_LOOP::execution_factory& factory,
                              WSF_SERVICE_LOOP& loop) const {
     if (FCGX_Init() != 0) return;
     WSF_FCGI_CONNECTIONS connections(listen_socket_, read_limit_, error_);
+    FREED_MEMORY_RETURN freed_memory = FREED_MEMORY_RETURN::of_this_process();
     while (FCGX_Request* fcgi_request = connections.next()) {
         WSF_REQUEST::parameter_map parameters = parameters_of(fcgi_request->envp);
         std::optional<std::string> body = body_within_bound(parameters, fcgi_request->in);
@@ -70,6 +72,7 @@ void WSF_FCGI_CONNECTOR::run(const WSF_SERVICE_LOOP::execution_factory& factory,
             loop.refuse_body(request, response);
         }
         connections.finish(*fcgi_request);
+        freed_memory.after_request();
     }
 }
 
