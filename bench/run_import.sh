@@ -10,7 +10,9 @@
 # them (the service gives freed memory back after a large request); and the largest import
 # allowed of each kind ("import_max_readings", 1,000,000 readings by default: 90,909 three-phase
 # rows of 11 readings, or 1,000,000 rows of a platform export of one reading each) answers within
-# the time nginx waits for the service (fastcgi_read_timeout of deploy/nginx.conf.template).
+# the time nginx waits for the service (fastcgi_read_timeout of deploy/nginx.conf.template). It
+# also prints the peak resident memory per reading with the largest label that an import writes
+# into every reading's name (a path of 1,024 bytes, a key of 11 characters).
 # Runs as root on a throwaway PostgreSQL cluster of its own, stopped at exit with everything else
 # it started.
 #   BENCH_RUNS              measurements of each (default 1)
@@ -91,6 +93,16 @@ LARGEST_PLATFORM=$IMPORTS/largest_platform.csv
 awk -f "$EWF_ROOT/bench/import/year_file.awk" >"$FILE"
 awk -v rows="$LARGEST_ROWS" -f "$EWF_ROOT/bench/import/year_file.awk" >"$LARGEST"
 awk -v platform=1 -v rows="$PLATFORM_ROWS" -f "$EWF_ROOT/bench/import/year_file.awk" >"$LARGEST_PLATFORM"
+# The same file at a path of the longest length an import takes (1,024 bytes), imported with a key
+# of the longest length (11 characters): the largest label, which every reading's name carries.
+LONG_DIR=$IMPORTS
+while ((${#LONG_DIR} + 201 + 10 < 1024)); do LONG_DIR+=/$(printf 'd%.0s' $(seq 200)); done
+LONG_DIR+=/$(printf 'e%.0s' $(seq $((1024 - ${#LONG_DIR} - 10))))
+mkdir -p "$LONG_DIR"
+LONG_FILE=$LONG_DIR/year.csv
+ln "$FILE" "$LONG_FILE"
+[ "${#LONG_FILE}" = 1024 ] || die "the long path has ${#LONG_FILE} bytes, not 1024"
+LONG_KEY=00000000001
 # The label that the service writes, with a time of the same length.
 LABEL="imported:$(date -u +%Y-%m-%dT%H:%M:%SZ) measuring_point:1 fn: $FILE"
 awk -v statements="$LABEL" -f "$EWF_ROOT/bench/import/year_file.awk" >"$WORK/statements.sql"
@@ -121,12 +133,13 @@ settled_rss_kb() {
 }
 # The peak of the service's resident memory counts from now on (as root).
 reset_peak() { echo 5 >"/proc/${SERVICE_PIDS[0]}/clear_refs"; }
-# import_file PATH ANSWER [FEATURE]: the import of PATH (three-phase unless FEATURE says another
-# kind) through nginx, its answer in ANSWER; dies unless 200.
+# import_file PATH ANSWER [FEATURE] [KEY]: the import of PATH (three-phase unless FEATURE says
+# another kind) into measuring point 1 (KEY, when given, spells its key) through nginx, its
+# answer in ANSWER; dies unless 200.
 import_file() {
-  local status feature=${3:-import_from_zem_csv_schneider_pm5500_csv}
+  local status feature=${3:-import_from_zem_csv_schneider_pm5500_csv} key=${4:-1}
   status=$(curl -s -o "$2" -w '%{http_code}' --max-time 1800 \
-    -d "{\"action\":{\"feature\":\"$feature\",\"arg1\":\"$1\",\"arg2\":\"1\"}}" \
+    -d "{\"action\":{\"feature\":\"$feature\",\"arg1\":\"$1\",\"arg2\":\"$key\"}}" \
     "http://127.0.0.1:$HTTP_PORT/measuring_point")
   [ "$status" = 200 ] || { head -c 2000 "$2" >&2; die "the import of $1 answered $status"; }
 }
@@ -166,6 +179,14 @@ for ((run = 1; run <= RUNS; run++)); do
   answer=$(stat -c %s "$WORK/answer.json")
 
   empty_tables
+  log "run $run: the file at a path of 1,024 bytes with a key of 11 characters (the largest label)"
+  reset_peak
+  import_file "$LONG_FILE" "$WORK/long.json" "" "$LONG_KEY"
+  peak_long_kb=$(status_kb VmHWM)
+  answer_long=$(stat -c %s "$WORK/long.json")
+  settled_rss_kb >/dev/null
+
+  empty_tables
   log "run $run: the largest three-phase import allowed, $LARGEST_READINGS readings"
   reset_peak
   start=$(now)
@@ -187,14 +208,14 @@ for ((run = 1; run <= RUNS; run++)); do
   stored=$(stored_readings)
   [ "$stored" = "$PLATFORM_ROWS" ] || die "the largest platform import stored $stored readings, not $PLATFORM_ROWS"
   results+=("$limit $service $peak_kb $answer $rss_before $rss_first $rss_second $rss_third $largest \
-$largest_platform $rss_largest $peak_largest_kb $peak_platform_kb")
+$largest_platform $rss_largest $peak_largest_kb $peak_platform_kb $peak_long_kb $answer_long")
 done
 
 echo "Import of 35,040 three-phase rows ($READINGS readings), $(date -u '+%Y-%m-%d %H:%M UTC'), load average at start $LOAD"
 for result in "${results[@]}"; do
   awk -v tt="$TIME_TARGET" -v mt="$MEMORY_TARGET" -v ht="$HELD_TARGET_PERCENT" -v rt="$RETURNED_TARGET_PERCENT" \
     -v wait="$WAIT" -v largest_readings="$LARGEST_READINGS" -v largest_rows="$LARGEST_ROWS" \
-    -v platform_rows="$PLATFORM_ROWS" '
+    -v platform_rows="$PLATFORM_ROWS" -v readings="$READINGS" '
   function against_wait(kind, readings, rows, seconds, peak_kb) {
     printf "  largest %s import allowed (%d readings, %d rows) %.1f s against the web server'\''s wait of %d s: %s\n",
       kind, readings, rows, seconds, wait, seconds < wait ? "MET" : "NOT MET"
@@ -214,6 +235,8 @@ for result in "${results[@]}"; do
     returned = 100 * ($8 - $5) / ($3 - $5)
     printf "    after the imports %+.1f MB above before, %.1f%% of the peak'\''s growth of %.1f MB (target <= %d%%): %s\n",
       ($8 - $5) / 1024, returned, ($3 - $5) / 1024, rt, returned <= rt ? "MET" : "NOT MET"
+    printf "  peak RSS per reading %d bytes; with the largest label (a path of 1,024 bytes, a key of 11 characters) %d bytes (peak %.1f MB, answer %.1f MB)\n",
+      ($3 - $5) * 1024 / readings, ($14 - $5) * 1024 / readings, $14 / 1024, $15 / 1048576
     against_wait("three-phase", largest_readings, largest_rows, $9, $12)
     against_wait("platform", platform_rows, platform_rows, $10, $13)
     printf "  service RSS after the largest imports %.1f MB\n", $11 / 1024
