@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <optional>
@@ -93,6 +95,22 @@ TEST(WebRequestTest, PathParametersAreReplacedAsAWhole) {
     req.set_path_parameters({{"id", "8"}});
     EXPECT_EQ(req.path_parameter("id"), "8");
     EXPECT_EQ(req.path_parameter("sub"), std::nullopt);
+}
+
+// The web server's connection as the service sees it: open while it waits, whatever it has sent
+// since; gone once the server has closed it.
+TEST(WebRequestTest, ThePeerWaitsUntilItClosesTheConnection) {
+    WSF_REQUEST request({}, "");
+    EXPECT_TRUE(request.is_peer_waiting());  // no connection: built by a test or a tool
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    request.set_peer_socket(sockets[0]);
+    EXPECT_TRUE(request.is_peer_waiting());
+    ASSERT_EQ(::write(sockets[1], "x", 1), 1);  // a record of the server's, unread
+    EXPECT_TRUE(request.is_peer_waiting());
+    ::close(sockets[1]);
+    EXPECT_FALSE(request.is_peer_waiting());
+    ::close(sockets[0]);
 }
 
 TEST(WebTextTest, PercentDecodeKeepsMalformedEscapes) {
