@@ -174,8 +174,8 @@ expect "the configuration names the import folder" \
 expect "the service processes are in the group ewf-import" \
   grep -qw "$(getent group ewf-import | cut -d: -f3)" <(grep '^Groups:' "/proc/$(service_pids | head -n 1)/status")
 expect "the socket is ewf:www-data 0660" [ "$(owner_mode "$ROOT/run/ewf_entities/fcgi.sock")" = "ewf:www-data 660" ]
-expect "the site waits 300 s for an answer" \
-  [ "$(grep -c 'fastcgi_read_timeout 300s;' "$ROOT/etc/nginx/sites-available/ewf_entities")" = 1 ]
+expect "the site waits 600 s for an answer" \
+  [ "$(grep -c 'fastcgi_read_timeout 600s;' "$ROOT/etc/nginx/sites-available/ewf_entities")" = 1 ]
 expect "nginx's workers run as www-data" \
   [ "$(ps -o user= --ppid "$(cat "$ROOT/run/nginx.pid")" | sort -u | tr -d ' ')" = "www-data" ]
 
