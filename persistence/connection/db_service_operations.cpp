@@ -34,7 +34,8 @@ const ODBC_ROW& DB_SERVICE_OPERATIONS::cursor() const {
 void DB_SERVICE_OPERATIONS::execute_query(const SQL_QUERY& query) {
     last_query_ = query.to_sql();
     base_selection_->query(last_query_);
-    logger().write_notice("execute_query------->-" + sql_echo(last_query_) + "-");
+    // Made only when a log takes it: every query of every request passes here.
+    logger().write_notice([&] { return "execute_query------->-" + sql_echo(last_query_) + "-"; });
     if (!base_selection_->status().is_ok()) {
         // Stored directly: only the error's creation is logged; the request ends here.
         assign_last_error(ZEM_ERROR::make<ODBC_ERROR>("Error while retreiving item from DB query not ok:" +
@@ -68,7 +69,8 @@ void DB_SERVICE_OPERATIONS::execute_update(const SQL_MODIFY& statement) {
         logger().write_warning("execute_update: is_affected_row_count_supported is False");
     }
     set_last_success_message(message);
-    logger().write_information("execute_update->Success:" + message + " qry:" + sql_echo(last_query_));
+    logger().write_information(
+        [&] { return "execute_update->Success:" + message + " qry:" + sql_echo(last_query_); });
     if (!base_update_->status().warning_message().empty()) {
         logger().write_warning("execute_update:warning_message_32:" +
                                bounded_echo(base_update_->status().warning_message()));
