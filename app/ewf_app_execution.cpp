@@ -9,8 +9,6 @@
 #include "rest/zem_handler.hpp"
 
 #include "platform/core/contract.hpp"
-#include "platform/text/bounded_echo.hpp"
-#include "platform/text/escaped_controls.hpp"
 #include "platform/web/wsf_cors_filter.hpp"
 #include "platform/web/wsf_file_system_handler.hpp"
 #include "platform/web/wsf_logging_filter.hpp"
@@ -87,8 +85,7 @@ void EWF_APP_EXECUTION::clean() {
     // The one commit point: what a web server has stopped waiting for is not stored, or a client
     // told of a failure (a 504) would find it stored, and a retry would store it twice.
     if (db_connection_->is_holding_writes() && !request().is_peer_waiting()) {
-        std::cerr << "Request " << escaped_controls(bounded_echo(request().request_method())) << " "
-                  << escaped_controls(bounded_echo(request().request_uri()))
+        std::cerr << "Request " << request().echoed_request_line()
                   << ": the web server no longer waits for the answer, its writes are rolled back"
                   << std::endl;
         db_connection_->disconnect_discarding();

@@ -17,11 +17,16 @@ namespace ewf {
 
 namespace {
 
+// The link of the kernel's that stands for `descriptor`: it reads as the path of what the
+// descriptor refers to, and opening it opens that same file again.
+std::string descriptor_link(int descriptor) {
+    return "/proc/self/fd/" + std::to_string(descriptor);
+}
+
 // Where the system found what `descriptor` refers to; none when it cannot say in PATH_MAX bytes.
 std::optional<std::string> real_path(int descriptor) {
-    const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
     char target[PATH_MAX + 1];
-    const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+    const ssize_t length = ::readlink(descriptor_link(descriptor).c_str(), target, sizeof target);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return std::nullopt;
     return std::string(target, static_cast<std::size_t>(length));
 }
@@ -81,8 +86,8 @@ void REGULAR_FILE::open_inside(int folder, const std::string& folder_path, const
     }
     // Opened again through the descriptor itself: the file read is the file checked, whatever
     // the path names by now.
-    const std::string again = "/proc/self/fd/" + std::to_string(located.get());
-    const FILE_DESCRIPTOR readable(::open(again.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const FILE_DESCRIPTOR readable(
+        ::open(descriptor_link(located.get()).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!readable.is_open()) {
         refuse(outcome::unreadable, std::strerror(errno));
         return;

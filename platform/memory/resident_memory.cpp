@@ -9,18 +9,14 @@
 namespace ewf {
 
 RESIDENT_MEMORY::RESIDENT_MEMORY()
-    : descriptor_(::open("/proc/self/statm", O_RDONLY | O_CLOEXEC)),
+    : statm_(::open("/proc/self/statm", O_RDONLY | O_CLOEXEC)),
       page_size_(static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE))) {}
 
-RESIDENT_MEMORY::~RESIDENT_MEMORY() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-}
-
 std::optional<std::uint64_t> RESIDENT_MEMORY::bytes() const {
-    if (descriptor_ < 0) return std::nullopt;
+    if (!statm_.is_open()) return std::nullopt;
     // "size resident shared text lib data dt", in pages; read again from the start each time.
     char text[128];
-    const ssize_t count = ::pread(descriptor_, text, sizeof text, 0);
+    const ssize_t count = ::pread(statm_.get(), text, sizeof text, 0);
     if (count <= 0) return std::nullopt;
     const std::string_view fields(text, static_cast<std::size_t>(count));
     const std::size_t space = fields.find(' ');

@@ -4,20 +4,19 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/file/file_descriptor.hpp"
+
 namespace ewf {
 
 class RESIDENT_MEMORY {
   public:
     RESIDENT_MEMORY();
-    ~RESIDENT_MEMORY();
-    RESIDENT_MEMORY(const RESIDENT_MEMORY&) = delete;
-    RESIDENT_MEMORY& operator=(const RESIDENT_MEMORY&) = delete;
 
     // Bytes resident now; none where the count cannot be read (no /proc).
     std::optional<std::uint64_t> bytes() const;
 
   private:
-    int descriptor_;
+    FILE_DESCRIPTOR statm_;
     std::uint64_t page_size_;
 };
 

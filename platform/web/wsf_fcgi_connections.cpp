@@ -45,7 +45,7 @@ std::string duration_text(std::chrono::milliseconds span) {
 
 WSF_FCGI_CONNECTIONS::WSF_FCGI_CONNECTIONS(int listen_socket, std::chrono::milliseconds limit,
                                            std::ostream& error)
-    : listen_socket_(listen_socket), limit_(limit), error_(error), deadline_(limit, error) {
+    : listen_socket_(listen_socket), error_(error), deadline_(limit, error) {
     install_shutdown_signals();
     const int flags = ::fcntl(listen_socket_, F_GETFL);
     if (flags >= 0) ::fcntl(listen_socket_, F_SETFL, flags | O_NONBLOCK);
@@ -126,7 +126,7 @@ bool WSF_FCGI_CONNECTIONS::read_through(FCGX_Request& request) {
 void WSF_FCGI_CONNECTIONS::report_when_cut() const {
     if (!deadline_.ran_out()) return;
     error_ << "FastCGI connection closed: its request's records did not all arrive within "
-           << duration_text(limit_) << std::endl;
+           << duration_text(deadline_.limit()) << std::endl;
 }
 
 bool WSF_FCGI_CONNECTIONS::accept_one() {

@@ -66,7 +66,6 @@ class WSF_FCGI_CONNECTIONS {
     void report_when_cut() const;
 
     int listen_socket_;
-    std::chrono::milliseconds limit_;
     std::ostream& error_;
     // Oldest use first.
     std::vector<std::unique_ptr<FCGX_Request>> open_;

@@ -28,6 +28,7 @@ class WSF_FCGI_READ_DEADLINE {
     // Whether the bound ran out since the last start: libfcgi closes a connection alike whether
     // the client closed it or the bound cut a read, and only this tells them apart.
     bool ran_out() const;
+    std::chrono::milliseconds limit() const { return limit_; }
 
   private:
     void arm(std::chrono::milliseconds first, std::chrono::milliseconds then);

@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "platform/core/whole_number.hpp"
+#include "platform/text/bounded_echo.hpp"
 #include "platform/web/ascii_text.hpp"
 #include "platform/web/percent_decode.hpp"
 
@@ -128,6 +129,14 @@ void WSF_REQUEST::set_path_parameters(path_parameter_list parameters) {
 
 void WSF_REQUEST::set_matched_path_prefix(std::string prefix) {
     matched_path_prefix_ = std::move(prefix);
+}
+
+std::string WSF_REQUEST::echoed_request_line() const {
+    std::string line = bounded_echo(request_method()) + " " + bounded_echo(request_uri());
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return line;
 }
 
 bool WSF_REQUEST::is_peer_waiting() const {

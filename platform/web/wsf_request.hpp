@@ -64,6 +64,10 @@ class WSF_REQUEST {
     // The whole body as received.
     const std::string& body() const { return body_; }
 
+    // Method and URI as the error stream names the request: client text cut to its bound, and
+    // control bytes of a hostile URI written as "?", so that none can start a line.
+    std::string echoed_request_line() const;
+
     // The connection the request came on, set by the connector (none for a request built
     // otherwise).
     void set_peer_socket(int socket) { peer_socket_ = socket; }

@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "platform/core/contract.hpp"
-#include "platform/text/bounded_echo.hpp"
 #include "platform/web/answer_plain_text.hpp"
 #include "platform/web/html_escape.hpp"
 #include "platform/web/wsf_request.hpp"
@@ -14,15 +13,6 @@ namespace ewf {
 
 namespace {
 constexpr const char* unknown_failure = "Unknown failure (not a std::exception)";
-
-// The request as the error stream names it; control bytes of a hostile URI cannot start lines.
-std::string request_line(const WSF_REQUEST& request) {
-    std::string line = bounded_echo(request.request_method()) + " " + bounded_echo(request.request_uri());
-    for (char& c : line) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return line;
-}
 }  // namespace
 
 void WSF_SERVICE_LOOP::serve_one(WSF_REQUEST& request, WSF_RESPONSE& response,
@@ -50,7 +40,7 @@ void WSF_SERVICE_LOOP::serve_one(WSF_REQUEST& request, WSF_RESPONSE& response,
 void WSF_SERVICE_LOOP::rescue(const FAILURE& failure, const WSF_REQUEST& request, WSF_EXECUTION* execution,
                               WSF_RESPONSE& response) {
     const bool pushed = response.is_pushed();
-    error_ << "Request " << request_line(request)
+    error_ << "Request " << request.echoed_request_line()
            << (pushed ? " failed after its answer was sent:\n" : " failed, answered 500:\n")
            << failure.operator_trace << std::endl;
     std::string second_trace;
@@ -69,7 +59,7 @@ void WSF_SERVICE_LOOP::rescue(const FAILURE& failure, const WSF_REQUEST& request
 
 void WSF_SERVICE_LOOP::refuse_body(const WSF_REQUEST& request, WSF_RESPONSE& response) {
     const std::string limit = std::to_string(WSF_REQUEST::max_body_size);
-    error_ << "Request " << request_line(request) << " refused with 413: its body is over " << limit
+    error_ << "Request " << request.echoed_request_line() << " refused with 413: its body is over " << limit
            << " bytes" << std::endl;
     answer_plain_text(response, 413, "Request body too large: the limit is " + limit + " bytes",
                       request.request_time());
