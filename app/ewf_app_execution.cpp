@@ -5,6 +5,7 @@
 #include "app/routed_entity_type.hpp"
 #include "base/app_configuration.hpp"
 #include "persistence/connection/db_connection.hpp"
+#include "persistence/connection/db_unit_of_work.hpp"
 #include "persistence/services/zem_environment.hpp"
 #include "rest/zem_handler.hpp"
 
@@ -46,6 +47,9 @@ void EWF_APP_EXECUTION::setup_filter() {
     filter_->append(cors);
 }
 
+EWF_APP_EXECUTION::EWF_APP_EXECUTION(WSF_REQUEST& request, WSF_RESPONSE& response)
+    : WSF_EXECUTION(request, response) {}
+
 EWF_APP_EXECUTION::~EWF_APP_EXECUTION() = default;
 
 void EWF_APP_EXECUTION::setup_router() {
@@ -53,6 +57,7 @@ void EWF_APP_EXECUTION::setup_router() {
     router_->handle_path_prefix("/api/doc", std::make_shared<WSF_ROUTER_SELF_DOCUMENTATION_HANDLER>(*router_),
                                 WSF_REQUEST_METHODS().enable_get());
     db_connection_ = &APP_CONFIGURATION::app_instance().db_connection();
+    unit_of_work_ = std::make_unique<DB_UNIT_OF_WORK>(*db_connection_);
     logger().write_debug("setting up router");
     ZEM_ENVIRONMENT::app_instance().clear();
     for (const ROUTED_ENTITY_TYPE& routed : routed_entity_types()) {
@@ -78,20 +83,14 @@ void EWF_APP_EXECUTION::execute() {
     filter_->execute(request(), response());
 }
 
+WSF_UNIT_OF_WORK* EWF_APP_EXECUTION::unit_of_work() const {
+    return unit_of_work_.get();
+}
+
 void EWF_APP_EXECUTION::clean() {
     logger().write_debug("clean");
     logger().write_debug("<--------- ENDING Request ---------------");
-    if (db_connection_ == nullptr) return;
-    // The one commit point: what a web server has stopped waiting for is not stored, or a client
-    // told of a failure (a 504) would find it stored, and a retry would store it twice.
-    if (db_connection_->is_holding_writes() && !request().is_peer_waiting()) {
-        std::cerr << "Request " << request().echoed_request_line()
-                  << ": the web server no longer waits for the answer, its writes are rolled back"
-                  << std::endl;
-        db_connection_->disconnect_discarding();
-        return;
-    }
-    db_connection_->disconnect();
+    if (db_connection_ != nullptr && db_connection_->is_connected()) db_connection_->disconnect();
 }
 
 }  // namespace ewf

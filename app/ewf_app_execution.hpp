@@ -13,6 +13,7 @@
 namespace ewf {
 
 class DB_CONNECTION;
+class DB_UNIT_OF_WORK;
 class ZEM_HANDLER;
 
 class EWF_APP_EXECUTION : public WSF_EXECUTION, public LOGGABLE {
@@ -25,6 +26,9 @@ class EWF_APP_EXECUTION : public WSF_EXECUTION, public LOGGABLE {
 
     // Runs the request through the chain: maintenance, CORS, access log, router.
     void execute() override;
+    // The request's writes on the process's connection.
+    WSF_UNIT_OF_WORK* unit_of_work() const override;
+    // Releases the connection; the loop has ended the writes already.
     void clean() override;
 
     WSF_ROUTER& router() const { return *router_; }
@@ -32,7 +36,7 @@ class EWF_APP_EXECUTION : public WSF_EXECUTION, public LOGGABLE {
     DB_CONNECTION* db_connection() const { return db_connection_; }
 
   protected:
-    EWF_APP_EXECUTION(WSF_REQUEST& request, WSF_RESPONSE& response) : WSF_EXECUTION(request, response) {}
+    EWF_APP_EXECUTION(WSF_REQUEST& request, WSF_RESPONSE& response);
 
     void initialize();
     void create_filter();
@@ -44,6 +48,7 @@ class EWF_APP_EXECUTION : public WSF_EXECUTION, public LOGGABLE {
     std::unique_ptr<WSF_ROUTER> router_;
     std::shared_ptr<WSF_FILTER> filter_;
     DB_CONNECTION* db_connection_ = nullptr;
+    std::unique_ptr<DB_UNIT_OF_WORK> unit_of_work_;
     std::vector<std::shared_ptr<ZEM_HANDLER>> handlers_;
 };
 

@@ -87,6 +87,7 @@ void CHARGE_TEMPLATE_DB_SERVICE::import_from_csv(REST_REQUEST& a_rest_request) {
         refuse_import(refused + "no data row after the header row");
     } else {
         // The template is updated, each reading inserted with its row of the join table.
+        serialize_writes_of(*key);
         create_or_update_item();
     }
 }

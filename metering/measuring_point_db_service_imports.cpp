@@ -195,6 +195,7 @@ std::shared_ptr<ENTITY_LIST> MEASURING_POINT_DB_SERVICE::import_from_csv_impl(RE
         set_last_error(file.refusal_for_readings_over(max_readings, csv_readings_per_row_));
         return nullptr;
     }
+    serialize_writes_of(*key);
     store_readings();
     ensure(insert_if_not_exists() == old_insert_if_not_exists,
            "insert_if_not_exists = old insert_if_not_exists");

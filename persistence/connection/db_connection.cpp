@@ -105,19 +105,18 @@ void DB_CONNECTION::disconnect() {
     logger().write_information("DB Connection disconnected");
 }
 
-void DB_CONNECTION::disconnect_discarding() {
-    require(is_connected(), "is_connected");
-    session_control_->disconnect_discarding();
-    logger().write_information("DB Connection disconnected, its writes rolled back");
+void DB_CONNECTION::attach(DB_UNIT_OF_WORK& work) {
+    require(unit_of_work_ == nullptr, "no_other_unit_of_work");
+    unit_of_work_ = &work;
 }
 
-void DB_CONNECTION::hold_writes() {
-    require(is_connected(), "is_connected");
-    session()->hold_commits();
+void DB_CONNECTION::detach(DB_UNIT_OF_WORK& work) {
+    if (unit_of_work_ == &work) unit_of_work_ = nullptr;
 }
 
-bool DB_CONNECTION::is_holding_writes() const {
-    return is_connected() && session()->is_holding_commits();
+DB_UNIT_OF_WORK& DB_CONNECTION::unit_of_work() const {
+    require(unit_of_work_ != nullptr, "unit_of_work_attached");
+    return *unit_of_work_;
 }
 
 std::string DB_CONNECTION::out() const {

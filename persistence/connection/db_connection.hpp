@@ -10,6 +10,7 @@
 
 namespace ewf {
 
+class DB_UNIT_OF_WORK;
 class ODBC_SESSION;
 
 class DB_CONNECTION : public FALLIBLE {
@@ -20,14 +21,15 @@ class DB_CONNECTION : public FALLIBLE {
     void connect();
     bool is_connected() const;
     void set_used_schema();
-    // Commits what the services wrote (see hold_writes) and disconnects.
+    // Disconnects; writes that no unit of work committed are rolled back.
     void disconnect();
-    // Disconnects rolling back what the services wrote: nobody waits for the outcome any more.
-    void disconnect_discarding();
-    // The services' writes from now on are committed together when the connection disconnects,
-    // not one by one: a request whose client has gone can still take them back.
-    void hold_writes();
-    bool is_holding_writes() const;
+
+    // The unit of work that the services' writes belong to, one at a time (DB_UNIT_OF_WORK
+    // attaches and detaches itself).
+    void attach(DB_UNIT_OF_WORK& work);
+    void detach(DB_UNIT_OF_WORK& work);
+    // Precondition "unit_of_work_attached": a write outside a unit of work is a fault.
+    DB_UNIT_OF_WORK& unit_of_work() const;
 
     const ODBC_SESSION_CONTROL* session_control() const { return session_control_.get(); }
     // The session every statement object of the services runs on.
@@ -40,6 +42,7 @@ class DB_CONNECTION : public FALLIBLE {
 
     ODBC_APPLICATION application_;
     std::unique_ptr<ODBC_SESSION_CONTROL> session_control_;
+    DB_UNIT_OF_WORK* unit_of_work_ = nullptr;
 };
 
 }  // namespace ewf

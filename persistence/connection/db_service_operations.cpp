@@ -1,5 +1,6 @@
 #include "persistence/connection/db_service_operations.hpp"
 
+#include "persistence/connection/db_unit_of_work.hpp"
 #include "persistence/sql/sql_echo.hpp"
 #include "persistence/sql/sql_modify.hpp"
 #include "persistence/sql/sql_query.hpp"
@@ -59,7 +60,7 @@ void DB_SERVICE_OPERATIONS::fail_update(const std::string& check_tag) {
 void DB_SERVICE_OPERATIONS::execute_update(const SQL_MODIFY& statement) {
     last_query_ = statement.to_sql();
     if (!base_update_->status().is_ok()) fail_update("error_not_happening");
-    db_connection_->hold_writes();
+    db_connection_->unit_of_work().begin();
     base_update_->modify(last_query_);
     if (!base_update_->status().is_ok()) fail_update("base_update_is_ok_not_ok");
     std::string message = "Updated successfully";

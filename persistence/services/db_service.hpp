@@ -103,6 +103,10 @@ class DB_SERVICE : public DB_SERVICE_OPERATIONS,
     std::shared_ptr<SQL_MODIFY> delete_query_from_primary_key_query(std::int64_t key) const;
     void update_item_s_relationships();
     virtual void create_secondary_association_if_any();
+    // Holds off every other request that serializes on the item `key` of this service's table
+    // until this request's writes end, and first waits for those holding it. Two imports into one
+    // item, each locking its rows in its own order, would otherwise deadlock.
+    void serialize_writes_of(std::int64_t key);
 
     // The registered service of the reading type named `a_name` ("charge_unit", "tension_unit"
     // or "current_unit"), when it is that type's own service class; any other name fails the

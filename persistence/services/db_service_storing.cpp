@@ -285,4 +285,11 @@ void DB_SERVICE::create_secondary_association_if_any() {
     }
 }
 
+void DB_SERVICE::serialize_writes_of(std::int64_t key) {
+    // A lock of the transaction: released by its commit or rollback, whatever ends the request.
+    const std::string text = "SELECT pg_advisory_xact_lock(hashtextextended('" + entity_type_->table_name() +
+                             ":" + std::to_string(key) + "', 0));";
+    execute_update(*STRING_SQL_UPDATE::make_from_string(item_prototype_, text));
+}
+
 }  // namespace ewf

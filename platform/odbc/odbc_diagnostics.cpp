@@ -78,4 +78,8 @@ bool ODBC_DIAGNOSTICS::reports_lost_connection() const {
     return false;
 }
 
+bool ODBC_DIAGNOSTICS::reports_conflict() const {
+    return has_state("40P01") || has_state("40001");
+}
+
 }  // namespace ewf

@@ -27,6 +27,9 @@ class ODBC_DIAGNOSTICS {
     // The server or the link is gone: SQLSTATE class 08, or an administrator shut the server
     // down (57P01, 57P02, 57P03).
     bool reports_lost_connection() const;
+    // The database ended the transaction for a conflict with concurrent work (a deadlock or a
+    // serialization failure): the same work sent again may succeed.
+    bool reports_conflict() const;
 
   private:
     std::vector<RECORD> records_;

@@ -29,6 +29,10 @@ constexpr int dead_connection_retries = 3;
 // pooled connect: quote doubling protects literals only while it is on, whatever the role's or
 // the database's default says.
 constexpr std::u16string_view connection_settings = u"SET standard_conforming_strings TO on";
+// A failed statement fails its whole transaction: the driver neither takes a savepoint before
+// each statement (its default, which makes every statement of a long transaction a
+// subtransaction of the server) nor rolls back on its own; the caller ends the transaction.
+constexpr std::u16string_view rollback_level = u"7.4-0";
 // Ending the server session makes the driver report the connection dead, and unixODBC drops a
 // dead connection from its pool instead of handing it out again.
 constexpr std::u16string_view end_of_server_session = u"SELECT pg_terminate_backend(pg_backend_pid())";
@@ -44,7 +48,8 @@ std::optional<std::u16string> connection_string(const std::u16string& data_sourc
     if (!plain(data_source) || !plain(user)) return std::nullopt;
     std::u16string text;
     // Room for all of it at once: no copy of the password is left behind in freed memory.
-    text.reserve(data_source.size() + user.size() + 2 * password.size() + connection_settings.size() + 40);
+    text.reserve(data_source.size() + user.size() + 2 * password.size() + connection_settings.size() +
+                 rollback_level.size() + 60);
     text += u"DSN=";
     text += data_source;
     text += u";UID=";
@@ -56,7 +61,8 @@ std::optional<std::u16string> connection_string(const std::u16string& data_sourc
     }
     text += u"};ConnSettings={";
     text += connection_settings;
-    text += u"}";
+    text += u"};Protocol=";
+    text += rollback_level;
     return text;
 }
 
@@ -93,7 +99,7 @@ ODBC_SESSION::ODBC_SESSION(std::string data_source, std::string user, ODBC_SECRE
       pooling_(pooling) {}
 
 ODBC_SESSION::~ODBC_SESSION() {
-    if (is_connected()) close_connection(true);
+    if (is_connected()) close_connection();
 }
 
 void ODBC_SESSION::connect() {
@@ -106,19 +112,37 @@ void ODBC_SESSION::connect() {
 
 void ODBC_SESSION::disconnect() {
     require(is_connected(), "is_connected");
-    close_connection(true);
+    close_connection();
     status_.reset();
 }
 
-void ODBC_SESSION::disconnect_discarding() {
+void ODBC_SESSION::begin_transaction() {
     require(is_connected(), "is_connected");
-    close_connection(false);
-    status_.reset();
+    if (in_transaction_) return;
+    in_transaction_ = set_autocommit(false);
+    transaction_failure_.reset();
 }
 
-void ODBC_SESSION::hold_commits() {
-    require(is_connected(), "is_connected");
-    if (!holding_commits_) holding_commits_ = set_autocommit(false);
+std::optional<ODBC_DIAGNOSTICS> ODBC_SESSION::commit_transaction() {
+    require(in_transaction_, "in_transaction");
+    std::optional<ODBC_DIAGNOSTICS> failure = std::move(transaction_failure_);
+    const auto connection = static_cast<SQLHDBC>(connection_);
+    // The server takes a COMMIT of a failed transaction for a ROLLBACK without an error: that a
+    // statement failed is known here only.
+    if (!failure && !end_transaction(SQL_COMMIT)) {
+        failure = ODBC_DIAGNOSTICS::read(SQL_HANDLE_DBC, connection);
+        if (failure->reports_lost_connection()) broken_ = true;
+        check_connection_dead();
+    }
+    if (failure) end_transaction(SQL_ROLLBACK);
+    leave_transaction();
+    return failure;
+}
+
+void ODBC_SESSION::rollback_transaction() {
+    require(in_transaction_, "in_transaction");
+    end_transaction(SQL_ROLLBACK);
+    leave_transaction();
 }
 
 bool ODBC_SESSION::set_autocommit(bool on) {
@@ -181,25 +205,26 @@ bool ODBC_SESSION::replace_dead_connection(const ODBC_DIAGNOSTICS& failure) {
     if (!first_use_pending_ || dead_connections_replaced_ == dead_connection_retries) return false;
     if (!failure.reports_lost_connection() && !driver_reports_dead(static_cast<SQLHDBC>(connection_)))
         return false;
-    // Nothing reached a server on it: the statement can go to another connection, held as this one was.
-    const bool held = holding_commits_;
+    // Nothing reached a server on it: the statement can go to another connection, in a
+    // transaction as this one was.
+    const bool in_transaction = in_transaction_;
     broken_ = true;
-    close_connection(false);
+    close_connection();
     ++dead_connections_replaced_;
     status_.reset();
     if (!try_connect()) return false;
-    if (held) hold_commits();
+    if (in_transaction) begin_transaction();
     return true;
 }
 
-void ODBC_SESSION::close_connection(bool commit) {
+void ODBC_SESSION::close_connection() {
     const std::vector<ODBC_STATEMENT*> open = statements_;
     for (ODBC_STATEMENT* statement : open) statement->close();
     const auto connection = static_cast<SQLHDBC>(connection_);
-    if (!broken_ && (commit || holding_commits_)) end_transaction(commit);
-    // Back to one commit per statement: the pool hands the connection out again as it came.
-    if (holding_commits_ && !broken_) set_autocommit(true);
-    holding_commits_ = false;
+    // Whatever is still open on the server is rolled back, also a transaction that a statement
+    // began by itself ("BEGIN"): nobody committed it, and the pool must not hand it out open.
+    if (!broken_) end_transaction(SQL_ROLLBACK);
+    if (in_transaction_) leave_transaction();
     // unixODBC 2.3.11 puts every disconnected connection back into its pool and drops it only
     // when the driver reports it dead at the next connect: make sure a broken connection is
     // reported dead, and end the server session when pooling is not wanted.
@@ -222,12 +247,16 @@ void ODBC_SESSION::close_connection(bool commit) {
     first_use_pending_ = false;
 }
 
-void ODBC_SESSION::end_transaction(bool commit) {
-    const auto connection = static_cast<SQLHDBC>(connection_);
-    if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, connection, commit ? SQL_COMMIT : SQL_ROLLBACK))) {
-        record_failure(status_, SQL_HANDLE_DBC, connection, trace_);
-        SQLEndTran(SQL_HANDLE_DBC, connection, SQL_ROLLBACK);
-    }
+bool ODBC_SESSION::end_transaction(short completion) {
+    return SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, static_cast<SQLHDBC>(connection_), completion));
+}
+
+void ODBC_SESSION::leave_transaction() {
+    // Back to one commit per statement (the transaction is ended, so switching commits
+    // nothing): the pool hands the connection out again as it came.
+    if (!broken_) set_autocommit(true);
+    in_transaction_ = false;
+    transaction_failure_.reset();
 }
 
 void ODBC_SESSION::attach(ODBC_STATEMENT& statement) {
@@ -244,6 +273,7 @@ void ODBC_SESSION::record_failure(ODBC_STATUS& status, short handle_type, void* 
 
 void ODBC_SESSION::record_failure(ODBC_STATUS& status, const ODBC_DIAGNOSTICS& diagnostics, bool trace) {
     first_use_pending_ = false;
+    if (in_transaction_ && !transaction_failure_) transaction_failure_ = diagnostics;
     if (diagnostics.reports_lost_connection()) broken_ = true;
     check_connection_dead();
     fail(status, diagnostics.native_error(),

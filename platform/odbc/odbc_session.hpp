@@ -2,23 +2,24 @@
 // One data source and log-in with its connection, status and settings. Controls, selections and
 // changes made while it is the current session work on it; selections and changes keep a status
 // of their own.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/odbc/odbc_connection_pooling.hpp"
+#include "platform/odbc/odbc_diagnostics.hpp"
 #include "platform/odbc/odbc_secret.hpp"
 #include "platform/odbc/odbc_status.hpp"
 
 namespace ewf {
 
-class ODBC_DIAGNOSTICS;
 class ODBC_STATEMENT;
 
 class ODBC_SESSION {
   public:
     ODBC_SESSION(std::string data_source, std::string user, ODBC_SECRET password,
                  ODBC_CONNECTION_POOLING pooling);
-    // Disconnects (committing) when still connected.
+    // Disconnects when still connected: a transaction still open is rolled back, never committed.
     ~ODBC_SESSION();
     ODBC_SESSION(const ODBC_SESSION&) = delete;
     ODBC_SESSION& operator=(const ODBC_SESSION&) = delete;
@@ -43,18 +44,25 @@ class ODBC_SESSION {
     // (quote doubling protects literals only while it is on), so a connection the pool hands out
     // again costs no statement. Precondition "not_connected".
     void connect();
-    // Closes the open statements, commits, and disconnects; the status is reset.
-    // Precondition "is_connected".
+    // Closes the open statements, rolls back a transaction still open (what nobody committed is
+    // not stored) and disconnects; the connection goes back to the pool committing each statement
+    // again. The status is reset. Precondition "is_connected".
     void disconnect();
-    // The same, but what is held (see hold_commits) is rolled back instead of committed.
-    // Precondition "is_connected".
-    void disconnect_discarding();
 
-    // From now until the disconnect, statements are not committed one by one but together when
-    // the session disconnects, or not at all when it disconnects discarding. The session goes
-    // back to committing each statement once disconnected. Precondition "is_connected".
-    void hold_commits();
-    bool is_holding_commits() const { return holding_commits_; }
+    // From now on the statements are one transaction, ended by commit_transaction or
+    // rollback_transaction, or rolled back by the disconnect. A statement that fails fails the
+    // whole transaction (the driver takes no savepoint per statement). Precondition "is_connected".
+    void begin_transaction();
+    bool is_in_transaction() const { return in_transaction_; }
+    // The first statement of the transaction that failed, if one did.
+    const std::optional<ODBC_DIAGNOSTICS>& transaction_failure() const { return transaction_failure_; }
+    // Commits the transaction. Answers why nothing was stored when a statement of it failed (the
+    // server has dropped all of it) or the commit failed. Either way the transaction is over and
+    // statements are committed one by one again. Precondition "in_transaction".
+    std::optional<ODBC_DIAGNOSTICS> commit_transaction();
+    // Rolls the transaction back; statements are committed one by one again.
+    // Precondition "in_transaction".
+    void rollback_transaction();
 
     // For the statements of this session.
     void* connection_handle() const { return connection_; }
@@ -79,8 +87,9 @@ class ODBC_SESSION {
   private:
     bool try_connect();
     bool set_autocommit(bool on);
-    void end_transaction(bool commit);
-    void close_connection(bool commit);
+    bool end_transaction(short completion);
+    void leave_transaction();
+    void close_connection();
     void check_connection_dead();
     static void fail(ODBC_STATUS& status, int code, std::string message, bool trace);
 
@@ -91,7 +100,8 @@ class ODBC_SESSION {
     ODBC_STATUS status_;
     bool trace_ = false;
     bool broken_ = false;
-    bool holding_commits_ = false;
+    bool in_transaction_ = false;
+    std::optional<ODBC_DIAGNOSTICS> transaction_failure_;
     // Connected, and no statement has been sent on the connection yet.
     bool first_use_pending_ = false;
     int dead_connections_replaced_ = 0;

@@ -25,11 +25,6 @@ void ODBC_SESSION_CONTROL::disconnect() {
     session_->disconnect();
 }
 
-void ODBC_SESSION_CONTROL::disconnect_discarding() {
-    require(session_->is_connected(), "is_connected");
-    session_->disconnect_discarding();
-}
-
 bool ODBC_SESSION_CONTROL::is_connected() const {
     return session_->is_connected();
 }

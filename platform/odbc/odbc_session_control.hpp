@@ -17,12 +17,9 @@ class ODBC_SESSION_CONTROL {
 
     // Precondition "not_connected".
     void connect();
-    // Commits, closes every open statement of the session, disconnects, resets the status.
-    // Precondition "is_connected".
+    // Closes every open statement of the session, rolls back a transaction still open,
+    // disconnects, resets the status. Precondition "is_connected".
     void disconnect();
-    // The same, rolling back what the session holds uncommitted (ODBC_SESSION::hold_commits).
-    // Precondition "is_connected".
-    void disconnect_discarding();
     bool is_connected() const;
 
     // When on, every failed query or modifying statement of the session writes its error message

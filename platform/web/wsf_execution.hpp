@@ -1,10 +1,12 @@
 #pragma once
-// The work done for one request. The service loop creates it, runs execute(), pushes the
-// response and then runs clean() (also after a failure, once the execution exists).
+// The work done for one request. The service loop creates it, runs execute(), ends its unit of
+// work, pushes the response and then runs clean() (also after a failure, once the execution
+// exists).
 namespace ewf {
 
 class WSF_REQUEST;
 class WSF_RESPONSE;
+class WSF_UNIT_OF_WORK;
 
 class WSF_EXECUTION {
   public:
@@ -17,6 +19,8 @@ class WSF_EXECUTION {
     WSF_RESPONSE& response() const { return response_; }
 
     virtual void execute() = 0;
+    // What the request writes, when it writes anything that the loop must commit or discard.
+    virtual WSF_UNIT_OF_WORK* unit_of_work() const { return nullptr; }
     // Releases what the execution holds (connections, ...); nothing by default.
     virtual void clean() {}
 

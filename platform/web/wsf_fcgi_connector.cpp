@@ -10,6 +10,7 @@
 #include "platform/memory/freed_memory_return.hpp"
 #include "platform/web/wsf_fcgi_connections.hpp"
 #include "platform/web/wsf_fcgi_output.hpp"
+#include "platform/web/wsf_fcgi_peer.hpp"
 #include "platform/web/wsf_request.hpp"
 #include "platform/web/wsf_response.hpp"
 
@@ -56,6 +57,7 @@ void WSF_FCGI_CONNECTOR::run(const WSF_SERVICE_LOOP::execution_factory& factory,
     if (FCGX_Init() != 0) return;
     WSF_FCGI_CONNECTIONS connections(listen_socket_, read_limit_, error_);
     FREED_MEMORY_RETURN freed_memory = FREED_MEMORY_RETURN::of_this_process();
+    const WSF_FCGI_PEER peer = WSF_FCGI_PEER::of_listening_socket(listen_socket_);
     while (FCGX_Request* fcgi_request = connections.next()) {
         WSF_REQUEST::parameter_map parameters = parameters_of(fcgi_request->envp);
         std::optional<std::string> body = body_within_bound(parameters, fcgi_request->in);
@@ -63,7 +65,8 @@ void WSF_FCGI_CONNECTOR::run(const WSF_SERVICE_LOOP::execution_factory& factory,
         if (!connections.read_through(*fcgi_request)) continue;
         // Moved, not copied: a body may be megabytes; `body` still tells below whether it was refused.
         WSF_REQUEST request(std::move(parameters), std::move(body).value_or(std::string()));
-        request.set_peer_socket(fcgi_request->ipcFd);
+        request.set_peer_check(
+            [&peer, connection = fcgi_request->ipcFd] { return peer.is_waiting(connection); });
         WSF_FCGI_OUTPUT output(fcgi_request->out);
         WSF_RESPONSE response(output);
         if (body) {

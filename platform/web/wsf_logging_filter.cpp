@@ -16,7 +16,15 @@ std::string or_dash(std::string text) {
 }  // namespace
 
 void WSF_LOGGING_FILTER::execute(WSF_REQUEST& request, WSF_RESPONSE& response) {
+    // The request and the stream outlive the answer; the filter need not.
+    response.set_final_observer([&log = log_, &request](const WSF_RESPONSE& final_answer) {
+        write_line(log, request, final_answer);
+    });
     execute_next(request, response);
+}
+
+void WSF_LOGGING_FILTER::write_line(std::ostream& log, const WSF_REQUEST& request,
+                                    const WSF_RESPONSE& response) {
     // Built whole first so that the line reaches the stream in one piece.
     std::string line = or_dash(request.remote_addr());
     line += " - - [";
@@ -32,8 +40,8 @@ void WSF_LOGGING_FILTER::execute(WSF_REQUEST& request, WSF_RESPONSE& response) {
     line += ' ';
     line += std::to_string(response.body_length());
     line += '\n';
-    log_ << line;
-    log_.flush();
+    log << line;
+    log.flush();
 }
 
 }  // namespace ewf

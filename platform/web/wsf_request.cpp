@@ -1,8 +1,5 @@
 #include "platform/web/wsf_request.hpp"
 
-#include <poll.h>
-#include <sys/socket.h>
-
 #include <charconv>
 
 #include "platform/core/whole_number.hpp"
@@ -137,16 +134,6 @@ std::string WSF_REQUEST::echoed_request_line() const {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     }
     return line;
-}
-
-bool WSF_REQUEST::is_peer_waiting() const {
-    if (peer_socket_ < 0) return true;
-    pollfd watched{peer_socket_, POLLIN | POLLRDHUP, 0};
-    if (::poll(&watched, 1, 0) <= 0) return true;
-    if ((watched.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) != 0) return false;
-    // Something to read: a record of the server's, or the end of the stream.
-    char next = 0;
-    return ::recv(peer_socket_, &next, 1, MSG_PEEK | MSG_DONTWAIT) != 0;
 }
 
 }  // namespace ewf

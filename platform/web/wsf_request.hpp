@@ -68,12 +68,13 @@ class WSF_REQUEST {
     // control bytes of a hostile URI written as "?", so that none can start a line.
     std::string echoed_request_line() const;
 
-    // The connection the request came on, set by the connector (none for a request built
-    // otherwise).
-    void set_peer_socket(int socket) { peer_socket_ = socket; }
+    // How the connector tells whether the web server still waits on the request's connection
+    // (none for a request built otherwise).
+    using peer_check = std::function<bool()>;
+    void set_peer_check(peer_check check) { peer_check_ = std::move(check); }
     // Whether the web server still waits for the answer: false once it has closed the request's
-    // connection (it gave up waiting, or its client went away). True without a connection.
-    bool is_peer_waiting() const;
+    // connection (it gave up waiting, or its client went away). True without a check.
+    bool is_peer_waiting() const { return !peer_check_ || peer_check_(); }
 
   private:
     std::string parameter_or_empty(std::string_view name) const;
@@ -83,7 +84,7 @@ class WSF_REQUEST {
     path_parameter_list path_parameters_;
     std::string matched_path_prefix_;
     std::chrono::system_clock::time_point request_time_;
-    int peer_socket_ = -1;
+    peer_check peer_check_;
 };
 
 }  // namespace ewf

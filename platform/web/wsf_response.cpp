@@ -79,6 +79,7 @@ void WSF_RESPONSE::push() {
     require(!pushed_, "not_pushed");
     // Marked first: when the output fails half-way, nothing may be sent again.
     pushed_ = true;
+    if (final_observer_) final_observer_(*this);
     std::string head = "Status: " + std::to_string(status_code_);
     if (const std::string_view reason = reason_phrase(status_code_); !reason.empty()) {
         head += ' ';
@@ -94,6 +95,15 @@ void WSF_RESPONSE::push() {
     head += "\r\n";
     output_.write(head);
     if (!body_.empty()) output_.write(body_);
+}
+
+void WSF_RESPONSE::abandon(int code) {
+    require(!pushed_, "not_pushed");
+    pushed_ = true;
+    status_code_ = code;
+    header_lines_.clear();
+    body_.clear();
+    if (final_observer_) final_observer_(*this);
 }
 
 std::string_view WSF_RESPONSE::reason_phrase(int code) {

@@ -1,6 +1,7 @@
 #pragma once
 // The answer under construction: buffered until push() sends it in CGI response form
 // ("Status: 200 OK", header lines, blank line, body). Adds no header by itself.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,14 @@ class WSF_RESPONSE {
     void reset();
     // Sends the whole answer once.
     void push();
+    // Ends the answer without sending it (nobody waits for it any more); the status becomes
+    // `code`, the body empty.
+    void abandon(int code);
+
+    // Called once the answer is final (pushed or abandoned): what is logged of it is what the
+    // client got.
+    using final_observer = std::function<void(const WSF_RESPONSE&)>;
+    void set_final_observer(final_observer observer) { final_observer_ = std::move(observer); }
 
     // Standard reason phrase ("Not Found"), empty for unknown codes.
     static std::string_view reason_phrase(int code);
@@ -51,6 +60,7 @@ class WSF_RESPONSE {
     std::vector<header_line> header_lines_;
     std::string body_;
     bool pushed_ = false;
+    final_observer final_observer_;
 };
 
 }  // namespace ewf

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <exception>
+#include <optional>
+#include <string_view>
 
 #include "platform/core/contract.hpp"
 #include "platform/web/answer_plain_text.hpp"
@@ -12,17 +14,40 @@
 namespace ewf {
 
 namespace {
+
 constexpr const char* unknown_failure = "Unknown failure (not a std::exception)";
+constexpr const char* no_longer_waits = ": the web server no longer waits for the answer, ";
+
+std::string_view unstored_text(WSF_UNIT_OF_WORK::FAILURE::kind what) {
+    switch (what) {
+        case WSF_UNIT_OF_WORK::FAILURE::kind::conflict:
+            return "Nothing of this request was stored: the database ended it for a conflict with concurrent "
+                   "work. It may be sent again.";
+        case WSF_UNIT_OF_WORK::FAILURE::kind::connection_lost:
+            return "The connection to the database broke while this request's changes were committed: they "
+                   "may not be stored. Look before sending it again.";
+        case WSF_UNIT_OF_WORK::FAILURE::kind::refused:
+            break;
+    }
+    return "Nothing of this request was stored: the database refused to commit its changes.";
+}
+
 }  // namespace
 
 void WSF_SERVICE_LOOP::serve_one(WSF_REQUEST& request, WSF_RESPONSE& response,
                                  const execution_factory& factory) {
+    // Left while it waited in the queue: nobody would read the answer.
+    if (!request.is_peer_waiting()) {
+        error_ << "Request " << request.echoed_request_line() << no_longer_waits << "the request is not run"
+               << std::endl;
+        return;
+    }
     std::unique_ptr<WSF_EXECUTION> execution;
     try {
         execution = factory(request, response);
         check(execution != nullptr, "execution_created");
         execution->execute();
-        if (!response.is_pushed()) response.push();
+        if (!response.is_pushed()) answer(request, response, execution->unit_of_work());
         execution->clean();
         return;
     } catch (const CONTRACT_VIOLATION& violation) {
@@ -37,15 +62,63 @@ void WSF_SERVICE_LOOP::serve_one(WSF_REQUEST& request, WSF_RESPONSE& response,
     }
 }
 
+void WSF_SERVICE_LOOP::answer(const WSF_REQUEST& request, WSF_RESPONSE& response, WSF_UNIT_OF_WORK* work) {
+    if (work != nullptr && !end_work(request, response, *work)) return;
+    response.push();
+}
+
+bool WSF_SERVICE_LOOP::end_work(const WSF_REQUEST& request, WSF_RESPONSE& response, WSF_UNIT_OF_WORK& work) {
+    if (!work.has_writes()) return true;
+    if (response.status_code() >= 400) {
+        work.discard();
+        return true;
+    }
+    if (!request.is_peer_waiting()) {
+        work.discard();
+        error_ << "Request " << request.echoed_request_line() << no_longer_waits
+               << "its writes are rolled back" << std::endl;
+        response.abandon(499);
+        return false;
+    }
+    if (const std::optional<WSF_UNIT_OF_WORK::FAILURE> failure = work.commit()) {
+        const int status = answer_unstored(request, response, failure->what);
+        error_ << "Request " << request.echoed_request_line()
+               << ": its writes could not be committed, answered " << status << ":\n"
+               << failure->reason << std::endl;
+    }
+    return true;
+}
+
+int WSF_SERVICE_LOOP::answer_unstored(const WSF_REQUEST& request, WSF_RESPONSE& response,
+                                      WSF_UNIT_OF_WORK::FAILURE::kind what) {
+    const int status = what == WSF_UNIT_OF_WORK::FAILURE::kind::refused ? 500 : 503;
+    response.reset();
+    answer_plain_text(response, status, unstored_text(what), request.request_time());
+    // Only a conflict is known to be worth repeating as it stands.
+    if (what == WSF_UNIT_OF_WORK::FAILURE::kind::conflict) response.add_header_line("Retry-After", "1");
+    return status;
+}
+
 void WSF_SERVICE_LOOP::rescue(const FAILURE& failure, const WSF_REQUEST& request, WSF_EXECUTION* execution,
                               WSF_RESPONSE& response) {
     const bool pushed = response.is_pushed();
+    WSF_UNIT_OF_WORK* work = execution != nullptr ? execution->unit_of_work() : nullptr;
+    const bool conflict = work != nullptr && work->is_conflict();
     error_ << "Request " << request.echoed_request_line()
-           << (pushed ? " failed after its answer was sent:\n" : " failed, answered 500:\n")
+           << (pushed     ? " failed after its answer was sent:\n"
+               : conflict ? " failed, answered 503:\n"
+                          : " failed, answered 500:\n")
            << failure.operator_trace << std::endl;
     std::string second_trace;
     try {
-        if (!pushed) answer_failure(response, failure.trace);
+        // A request that fails stores nothing.
+        if (work != nullptr) work->discard();
+        if (!pushed && conflict) {
+            answer_unstored(request, response, WSF_UNIT_OF_WORK::FAILURE::kind::conflict);
+            response.push();
+        } else if (!pushed) {
+            answer_failure(response, failure.trace);
+        }
         if (execution != nullptr) execution->clean();
         return;
     } catch (const std::exception& second) {

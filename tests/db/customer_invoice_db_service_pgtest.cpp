@@ -16,6 +16,7 @@
 #include "support/sql_probe.hpp"
 #include "support/test_registry.hpp"
 #include "support/test_schema.hpp"
+#include "support/test_unit_of_work.hpp"
 
 namespace ewf {
 namespace {
@@ -36,6 +37,10 @@ const std::vector<std::string> billing_tables = {
     "enumerate", "company", "distribution_company", "branch", "electricity_rate", "uf", "customer_invoice"};
 
 class CustomerInvoiceDbServiceTest : public ::testing::Test {
+  protected:
+    // Constructed first, ended last: the test's writes are one unit of work, committed at its end.
+    test::TEST_UNIT_OF_WORK work_;
+
   protected:
     void SetUp() override {
         lay_out();

@@ -7,6 +7,7 @@
 #include "support/log_capture.hpp"
 #include "support/odbc_test_env.hpp"
 #include "support/sql_probe.hpp"
+#include "support/test_unit_of_work.hpp"
 
 namespace ewf {
 namespace {
@@ -89,6 +90,7 @@ TEST(DbServiceOperationsTest, QueriesVisitEveryRow) {
 }
 
 TEST(DbServiceOperationsTest, ModifyingStatementsReportTheirRows) {
+    test::TEST_UNIT_OF_WORK work;
     test::SQL_PROBE probe(APP_CONFIGURATION::app_instance().db_connection());
     test::LOG_CAPTURE log;
     probe.update("CREATE TABLE IF NOT EXISTS probe_rows (id serial PRIMARY KEY, name text)");
@@ -104,6 +106,7 @@ TEST(DbServiceOperationsTest, ModifyingStatementsReportTheirRows) {
 }
 
 TEST(DbServiceOperationsTest, RejectedStatementsEndTheRequest) {
+    test::TEST_UNIT_OF_WORK work;
     test::SQL_PROBE probe(APP_CONFIGURATION::app_instance().db_connection());
     test::LOG_CAPTURE log;
     ::testing::internal::CaptureStderr();
@@ -122,6 +125,7 @@ TEST(DbServiceOperationsTest, RejectedStatementsEndTheRequest) {
     EXPECT_EQ(probe.last_error()->out(),
               "ODBC_ERROR:Error while retreiving item from DB query not ok:SELECT * FROM no_such_table");
     EXPECT_EQ(probe.last_query(), "SELECT * FROM no_such_table");
+    work.work().discard();  // as the service does with a request that failed
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "support/test_entities.hpp"
 #include "support/test_registry.hpp"
 #include "support/test_schema.hpp"
+#include "support/test_unit_of_work.hpp"
 
 namespace ewf {
 namespace {
@@ -39,6 +40,10 @@ class LISTING_SERVICE : public DB_SERVICE {
 };
 
 class DbServiceItemsTest : public ::testing::Test {
+  protected:
+    // Constructed first, ended last: the test's writes are one unit of work, committed at its end.
+    test::TEST_UNIT_OF_WORK work_;
+
   protected:
     void SetUp() override {
         recreate_test_tables(connection());

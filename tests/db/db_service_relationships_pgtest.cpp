@@ -16,6 +16,7 @@
 #include "support/test_entities.hpp"
 #include "support/test_registry.hpp"
 #include "support/test_schema.hpp"
+#include "support/test_unit_of_work.hpp"
 
 namespace ewf {
 namespace {
@@ -23,6 +24,10 @@ namespace {
 using namespace test;
 
 class DbServiceRelationshipsTest : public ::testing::Test {
+  protected:
+    // Constructed first, ended last: the test's writes are one unit of work, committed at its end.
+    test::TEST_UNIT_OF_WORK work_;
+
   protected:
     void SetUp() override {
         recreate_test_tables(connection());

@@ -18,6 +18,7 @@
 #include "support/log_capture.hpp"
 #include "support/sql_probe.hpp"
 #include "support/test_schema.hpp"
+#include "support/test_unit_of_work.hpp"
 
 namespace ewf {
 namespace {
@@ -35,6 +36,10 @@ std::string quoted(const std::string& text) {
 }
 
 class EnumerateDbServiceTest : public ::testing::Test {
+  protected:
+    // Constructed first, ended last: the test's writes are one unit of work, committed at its end.
+    test::TEST_UNIT_OF_WORK work_;
+
   protected:
     void SetUp() override {
         recreate_enumerate_table();

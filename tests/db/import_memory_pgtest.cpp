@@ -33,6 +33,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "support/sql_probe.hpp"
 #include "support/test_registry.hpp"
 #include "support/test_schema.hpp"
+#include "support/test_unit_of_work.hpp"
 
 namespace ewf {
 namespace {
@@ -187,6 +188,10 @@ const IMPORT_CASE import_cases[] = {
 };
 
 class ImportMemoryTest : public ::testing::TestWithParam<IMPORT_CASE> {
+  protected:
+    // Constructed first, ended last: the test's writes are one unit of work, committed at its end.
+    test::TEST_UNIT_OF_WORK work_;
+
   protected:
     void SetUp() override { lay_out(seed_rows); }
     void TearDown() override { lay_out(""); }

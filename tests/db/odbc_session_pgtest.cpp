@@ -168,7 +168,8 @@ TEST_F(OdbcSessionTest, EveryConnectionTurnsStandardConformingStringsOnWhateverT
     EXPECT_EQ(scalar("SHOW standard_conforming_strings"), ODBC_VALUE(ODBC_TEXT{"on"}));
 }
 
-TEST_F(OdbcSessionTest, DisconnectCommitsAndClosesTheOpenStatements) {
+// What nobody committed is not stored, and the pool gets the connection back with nothing open.
+TEST_F(OdbcSessionTest, DisconnectRollsBackAndClosesTheOpenStatements) {
     const std::string table = "test.odbc_commit_" + std::to_string(current_backend());
     run("DROP TABLE IF EXISTS " + table);
     run("CREATE TABLE " + table + " (n integer)");
@@ -183,7 +184,7 @@ TEST_F(OdbcSessionTest, DisconnectCommitsAndClosesTheOpenStatements) {
     control().connect();
     ASSERT_TRUE(control().status().is_ok()) << control().status().error_message();
 
-    // Committed: not left open for whoever gets the pooled connection next.
+    // Rolled back: not left open for whoever gets the pooled connection next.
     EXPECT_EQ(scalar("SELECT txid_current_if_assigned()"), std::nullopt);
     // The result left pending was closed with its statement; the object is usable again.
     pending.load_result();
@@ -191,8 +192,7 @@ TEST_F(OdbcSessionTest, DisconnectCommitsAndClosesTheOpenStatements) {
     pending.query("SELECT n FROM " + table);
     pending.load_result();
     ASSERT_TRUE(pending.status().is_ok()) << pending.status().error_message();
-    ASSERT_EQ(collector.rows.size(), 1U);
-    EXPECT_EQ(collector.rows.front().value(1), ODBC_VALUE(std::int32_t{1}));
+    EXPECT_TRUE(collector.rows.empty());
     run("DROP TABLE " + table);
 }
 

@@ -17,6 +17,7 @@
 #include "support/sql_probe.hpp"
 #include "support/test_registry.hpp"
 #include "support/test_schema.hpp"
+#include "support/test_unit_of_work.hpp"
 
 namespace ewf {
 namespace {
@@ -44,6 +45,10 @@ const DATE_TIME start(2019, 3, 1, 1, 0, 0);
 const DATE_TIME end(2019, 3, 1, 2, 0, 0);
 
 class ReadingServicesTest : public ::testing::Test {
+  protected:
+    // Constructed first, ended last: the test's writes are one unit of work, committed at its end.
+    test::TEST_UNIT_OF_WORK work_;
+
   protected:
     void SetUp() override {
         lay_out(seed_rows);

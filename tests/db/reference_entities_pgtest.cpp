@@ -20,6 +20,7 @@
 #include "support/log_capture.hpp"
 #include "support/sql_probe.hpp"
 #include "support/test_schema.hpp"
+#include "support/test_unit_of_work.hpp"
 
 namespace ewf {
 namespace {
@@ -29,6 +30,10 @@ using namespace test;
 constexpr const char* rut_invariant = "not is_empty implies is_valid_string (to_string_8)";
 
 class ReferenceEntitiesDbTest : public ::testing::Test {
+  protected:
+    // Constructed first, ended last: the test's writes are one unit of work, committed at its end.
+    test::TEST_UNIT_OF_WORK work_;
+
   protected:
     void SetUp() override {
         recreate_tables();

@@ -16,6 +16,7 @@
 #include "support/sql_probe.hpp"
 #include "support/test_registry.hpp"
 #include "support/test_schema.hpp"
+#include "support/test_unit_of_work.hpp"
 
 namespace ewf {
 
@@ -33,6 +34,10 @@ DB_CONNECTION& connection() {
 }
 
 class RoutedTypesTest : public ::testing::TestWithParam<ROUTED_ENTITY_TYPE> {
+  protected:
+    // Constructed first, ended last: the test's writes are one unit of work, committed at its end.
+    test::TEST_UNIT_OF_WORK work_;
+
   protected:
     void SetUp() override {
         prototype_ = GetParam().type->make_default();

@@ -12,6 +12,7 @@
 #include "support/log_capture.hpp"
 #include "support/sql_probe.hpp"
 #include "support/test_schema.hpp"
+#include "support/test_unit_of_work.hpp"
 
 namespace ewf {
 namespace {
@@ -19,6 +20,10 @@ namespace {
 using namespace test;
 
 class ZemEventDbServiceTest : public ::testing::Test {
+  protected:
+    // Constructed first, ended last: the test's writes are one unit of work, committed at its end.
+    test::TEST_UNIT_OF_WORK work_;
+
   protected:
     void SetUp() override {
         lay_out_tables();

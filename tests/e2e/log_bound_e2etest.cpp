@@ -14,13 +14,6 @@
 namespace ewf {
 namespace {
 
-const char* const seed_rows =
-    "INSERT INTO enumerate (id, name, enumerate_id) VALUES (1,'Reading index',NULL),(2,'Line 1',1),"
-    "(3,'Line 2',1),(4,'Line 3',1),(5,'Neutral',1),(6,'Event status',NULL),(7,'info',6),(8,'warn',6);"
-    "INSERT INTO measuring_point (id, name, comment) VALUES (1,'Main board','Ground floor');"
-    "ALTER SEQUENCE measuring_point_id_seq RESTART WITH 100;"
-    "INSERT INTO charge_template (id, name, charge_max) VALUES (1,'Office day',2000)";
-
 // What one request may add to each output at the debug level, whatever text it brings: the lines
 // of a few rows, an eighth of the megabyte.
 constexpr std::uintmax_t growth_bound = 128 * 1024;
@@ -55,7 +48,7 @@ class LogBoundTest : public test::SERVICE_TABLES_TEST {
         : SERVICE_TABLES_TEST(
               {"enumerate", "measuring_point", "charge_unit", "current_unit", "tension_unit", "energy_unit",
                "event", "event_entity", "charge_template", "charge_template_charge_unit"},
-              seed_rows) {}
+              test::import_seed_rows) {}
 
     // `send` is answered `status`, and each output of the service grows by less than the bound.
     void expect_bounded_growth(const std::function<test::HTTP_ANSWER()>& send, int status) const {

@@ -587,10 +587,15 @@ TEST_F(MeterImportTest, ArgumentsOverTheirBoundsAreRefusedBeforeAnythingIsRead) 
 }
 
 // The import waits on a lock while its client goes away; when it ends, the web server no longer
-// waits for its answer: nothing of it is stored, no event either, and one line says so.
+// waits for its answer: nothing of it is stored, no event either, and one line says so, whatever
+// the size of the answer it would have had (over the 8 KB that a socket takes at once here); its
+// access line does not say 200.
 TEST_F(MeterImportTest, AnImportWhoseClientHasGoneStoresNothing) {
-    const std::string path =
-        write_file("abb.csv", "Timestamp,W\n2019-03-05T10:15:00Z,1500\n2019-03-05T10:30:00Z,1600\n");
+    std::string content = "Timestamp,W\n";
+    for (int minute = 0; minute < 100; ++minute)
+        content += "2019-03-05T" + std::to_string(10 + minute / 60) + ":" + (minute % 60 < 10 ? "0" : "") +
+                   std::to_string(minute % 60) + ":00Z,1500\n";
+    const std::string path = write_file("abb.csv", content);
     lock_table("charge_unit");
     const int client = test::http_send(
         stack().http_port(), "POST", "/measuring_point",
@@ -610,9 +615,13 @@ TEST_F(MeterImportTest, AnImportWhoseClientHasGoneStoresNothing) {
     const std::string errors = stack().standard_error();
     EXPECT_NE(errors.find(line), std::string::npos) << errors;
     EXPECT_EQ(errors.find(line), errors.rfind(line));
+    EXPECT_EQ(errors.find("failed after its answer was sent"), std::string::npos) << errors;
+    const std::string access = stack().standard_output();
+    EXPECT_NE(access.find("\"POST /measuring_point HTTP/1.1\" 499 0\n"), std::string::npos) << access;
+    EXPECT_EQ(access.find("\"POST /measuring_point HTTP/1.1\" 200"), std::string::npos) << access;
     // A client that waits has its import stored as ever.
     EXPECT_EQ(import("import_from_zem_csv_abb", path).status, 200);
-    EXPECT_EQ(reading_count(), "2\n0\n0\n0");
+    EXPECT_EQ(reading_count(), "100\n0\n0\n0");
 }
 
 TEST_F(MeterImportTest, AnUnknownMeasuringPointIsRefusedWithNothingStored) {

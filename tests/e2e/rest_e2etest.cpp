@@ -11,6 +11,7 @@
 #include "support/sql_probe.hpp"
 #include "support/test_configuration.hpp"
 #include "support/test_schema.hpp"
+#include "support/test_unit_of_work.hpp"
 
 namespace ewf {
 namespace {
@@ -22,8 +23,7 @@ class RestTest : public ::testing::Test {
         // This process reaches the database too, to lay out the tables.
         test::write_file_atomically(std::string(configuration_file_location()),
                                     test::db_configuration_json("/tmp/ewf-e2e-test-process.log"));
-        test::recreate_test_tables(APP_CONFIGURATION::app_instance().db_connection());
-        APP_CONFIGURATION::app_instance().db_connection().disconnect();
+        test::write_committed(test::recreate_test_tables);
         stack_ = std::make_unique<test::SERVICE_STACK>(test::db_configuration_json("log/app.log"),
                                                        EWF_TEST_TYPES_SERVICE_BINARY);
     }
@@ -204,9 +204,8 @@ class NON_CONFORMING_ROLE_DEFAULT {
 
   private:
     static void run(const std::string& statement) {
-        DB_CONNECTION& connection = APP_CONFIGURATION::app_instance().db_connection();
-        test::SQL_PROBE(connection).update(statement);
-        connection.disconnect();
+        test::write_committed(
+            [&statement](DB_CONNECTION& connection) { test::SQL_PROBE(connection).update(statement); });
     }
 };
 

@@ -75,7 +75,8 @@ std::string stdout_content(const std::string& records) {
 
 // One request on a new socket; a process that hangs fails the test instead of blocking it.
 std::string exchange(int fd, const sockaddr* address, socklen_t length, const std::string& where,
-                     const std::map<std::string, std::string>& parameters, const std::string& body) {
+                     const std::map<std::string, std::string>& parameters, const std::string& body,
+                     after_sending then) {
     const timeval limit{30, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     if (::connect(fd, address, length) != 0) {
@@ -83,6 +84,11 @@ std::string exchange(int fd, const sockaddr* address, socklen_t length, const st
         throw std::runtime_error("cannot connect to " + where);
     }
     send_all(fd, fastcgi_request_records(parameters, body));
+    if (then == after_sending::closes) {
+        ::close(fd);
+        return "";
+    }
+    if (then == after_sending::half_closes) ::shutdown(fd, SHUT_WR);
     const std::string records = read_all(fd);
     ::close(fd);
     return stdout_content(records);
@@ -132,17 +138,19 @@ std::string fastcgi_request_records(const std::map<std::string, std::string>& pa
 }
 
 HTTP_ANSWER fastcgi_request(const std::filesystem::path& socket,
-                            const std::map<std::string, std::string>& parameters, const std::string& body) {
-    return parse_cgi_answer(fastcgi_output(socket.string(), parameters, body));
+                            const std::map<std::string, std::string>& parameters, const std::string& body,
+                            after_sending then) {
+    return parse_cgi_answer(fastcgi_output(socket.string(), parameters, body, then));
 }
 
 std::string fastcgi_output(const std::string& socket_path,
-                           const std::map<std::string, std::string>& parameters, const std::string& body) {
+                           const std::map<std::string, std::string>& parameters, const std::string& body,
+                           after_sending then) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
     return exchange(::socket(AF_UNIX, SOCK_STREAM, 0), reinterpret_cast<const sockaddr*>(&address),
-                    sizeof address, socket_path, parameters, body);
+                    sizeof address, socket_path, parameters, body, then);
 }
 
 }  // namespace ewf::test

@@ -80,7 +80,10 @@ int http_send(int port, const std::string& method, const std::string& target, co
 HTTP_ANSWER http_request(int port, const std::string& method, const std::string& target,
                          const std::string& body,
                          const std::vector<std::pair<std::string, std::string>>& headers) {
-    const int fd = http_send(port, method, target, body, headers);
+    return http_answer(http_send(port, method, target, body, headers));
+}
+
+HTTP_ANSWER http_answer(int fd) {
     std::string raw;
     char buffer[16384];
     for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)

@@ -21,6 +21,9 @@ struct HTTP_ANSWER {
 int http_send(int port, const std::string& method, const std::string& target, const std::string& body = "",
               const std::vector<std::pair<std::string, std::string>>& headers = {});
 
+// The answer on a connection that http_send made, read to the end; the connection is closed.
+HTTP_ANSWER http_answer(int fd);
+
 // One HTTP/1.1 request on a new connection ("Connection: close"), read to the end.
 HTTP_ANSWER http_request(int port, const std::string& method, const std::string& target,
                          const std::string& body = "",

@@ -10,6 +10,7 @@
 #include "support/sql_probe.hpp"
 #include "support/test_configuration.hpp"
 #include "support/test_schema.hpp"
+#include "support/test_unit_of_work.hpp"
 
 namespace ewf::test {
 
@@ -81,9 +82,7 @@ void SERVICE_TABLES_TEST::lay_out(const std::string& rows) const {
 }
 
 void SERVICE_TABLES_TEST::run_sql(const std::string& statements) const {
-    DB_CONNECTION& connection = test_connection();
-    SQL_PROBE(connection).update(statements);
-    connection.disconnect();
+    write_committed([&statements](DB_CONNECTION& connection) { SQL_PROBE(connection).update(statements); });
 }
 
 std::string SERVICE_TABLES_TEST::query_rows(const std::string& query) const {
@@ -100,7 +99,7 @@ std::string SERVICE_TABLES_TEST::query_rows(const std::string& query) const {
 }
 
 void SERVICE_TABLES_TEST::lock_table(const std::string& table) const {
-    // A held write: the lock lasts until the connection commits at its disconnect.
+    if (!lock_work_) lock_work_ = std::make_unique<TEST_UNIT_OF_WORK>(test_connection());
     SQL_PROBE(test_connection()).update("LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE");
 }
 
@@ -111,6 +110,7 @@ bool SERVICE_TABLES_TEST::lock_is_awaited() const {
 }
 
 void SERVICE_TABLES_TEST::release_lock() const {
+    lock_work_.reset();
     test_connection().disconnect();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/service_stack.hpp"
+#include "support/test_unit_of_work.hpp"
 
 namespace ewf::test {
 
@@ -38,6 +39,7 @@ class SERVICE_TABLES_TEST : public ::testing::Test {
     // The rows of a query, each row's columns joined by "|", rows joined by "\n".
     std::string query_rows(const std::string& query) const;
     // Locks `table` from this process until release_lock(): the service's statements on it wait.
+    // A second table locked before the release joins the same transaction.
     void lock_table(const std::string& table) const;
     // Whether a statement of another session waits for a lock.
     bool lock_is_awaited() const;
@@ -48,6 +50,8 @@ class SERVICE_TABLES_TEST : public ::testing::Test {
   private:
     void lay_out(const std::string& rows) const;
 
+    // The transaction that holds the locks.
+    mutable std::unique_ptr<TEST_UNIT_OF_WORK> lock_work_;
     std::vector<std::string> tables_;
     std::string seed_rows_;
     std::string extra_settings_;

@@ -259,7 +259,9 @@ TEST_F(WebMaintenanceFilterTest, MarkerAnswers503WithItsTextOrTheDefault) {
 
 // ---- access log -----------------------------------------------------------------------------------
 
-TEST(WebLoggingFilterTest, WritesOneLineAfterTheRestOfTheChain) {
+// The line tells what the client got: it is written once the answer is final, not when the
+// chain has made it.
+TEST(WebLoggingFilterTest, WritesOneLineOnceTheAnswerIsFinal) {
     std::ostringstream log;
     ewf::WSF_LOGGING_FILTER logging(log);
     auto handler = std::make_shared<ewf::WSF_AGENT_HANDLER>([&log](WSF_REQUEST&, WSF_RESPONSE& res) {
@@ -281,8 +283,19 @@ TEST(WebLoggingFilterTest, WritesOneLineAfterTheRestOfTheChain) {
     WSF_STRING_OUTPUT out;
     WSF_RESPONSE res(out);
     logging.execute(req, res);
+    EXPECT_EQ(log.str(), "");
+    res.push();
     EXPECT_EQ(log.str(),
               "192.0.2.4 - - [17/Dec/2026:10:59:19 +0000] \"POST /meter?dry=1 HTTP/1.1\" 201 18\n");
+
+    // An answer dropped because nobody waits for it any more.
+    log.str("");
+    WSF_STRING_OUTPUT dropped_output;
+    WSF_RESPONSE dropped(dropped_output);
+    logging.execute(req, dropped);
+    dropped.abandon(499);
+    EXPECT_EQ(log.str(), "192.0.2.4 - - [17/Dec/2026:10:59:19 +0000] \"POST /meter?dry=1 HTTP/1.1\" 499 0\n");
+    EXPECT_EQ(dropped_output.text(), "");
 }
 
 }  // namespace

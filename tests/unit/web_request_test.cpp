@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <optional>
@@ -97,20 +95,16 @@ TEST(WebRequestTest, PathParametersAreReplacedAsAWhole) {
     EXPECT_EQ(req.path_parameter("sub"), std::nullopt);
 }
 
-// The web server's connection as the service sees it: open while it waits, whatever it has sent
-// since; gone once the server has closed it.
-TEST(WebRequestTest, ThePeerWaitsUntilItClosesTheConnection) {
+// Whether the web server waits is the connector's to tell; a request built otherwise has nobody
+// to ask.
+TEST(WebRequestTest, ThePeerCheckIsTheConnectors) {
     WSF_REQUEST request({}, "");
-    EXPECT_TRUE(request.is_peer_waiting());  // no connection: built by a test or a tool
-    int sockets[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
-    request.set_peer_socket(sockets[0]);
     EXPECT_TRUE(request.is_peer_waiting());
-    ASSERT_EQ(::write(sockets[1], "x", 1), 1);  // a record of the server's, unread
+    bool waiting = true;
+    request.set_peer_check([&waiting] { return waiting; });
     EXPECT_TRUE(request.is_peer_waiting());
-    ::close(sockets[1]);
+    waiting = false;
     EXPECT_FALSE(request.is_peer_waiting());
-    ::close(sockets[0]);
 }
 
 TEST(WebTextTest, PercentDecodeKeepsMalformedEscapes) {
