@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/core/contract.hpp"
 #include "platform/file/file_descriptor.hpp"
 
 namespace ewf {
@@ -61,11 +62,9 @@ REGULAR_FILE::REGULAR_FILE(const std::string& folder, const std::string& path, s
         refuse(outcome::unreadable, std::string("the folder cannot be opened: ") + std::strerror(errno));
         return;
     }
+    // The service checks at start-up that /proc, where the real path is read, can be read.
     const std::optional<std::string> folder_path = real_path(opened_folder.get());
-    if (!folder_path) {
-        refuse(outcome::unreadable, "the folder's real path cannot be read");
-        return;
-    }
+    check(folder_path.has_value(), "folder_real_path_readable");
     open_inside(opened_folder.get(), *folder_path, path, max_size);
 }
 
