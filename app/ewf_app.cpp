@@ -5,10 +5,20 @@
 
 #include "app/ewf_app_execution.hpp"
 #include "base/app_configuration.hpp"
+#include "platform/file/proc_requirements.hpp"
 #include "platform/web/wsf_fcgi_connector.hpp"
 #include "platform/web/wsf_service_loop.hpp"
 
 namespace ewf {
+
+namespace {
+
+// A problem found at start-up ends the process; main writes its text to standard error.
+void refuse_start(const std::optional<std::string>& problem) {
+    if (problem) throw std::runtime_error(*problem + "; the service does not start");
+}
+
+}  // namespace
 
 void EWF_APP::make_and_launch() {
     EWF_APP app;
@@ -21,6 +31,8 @@ void EWF_APP::initialize() {
     logger().write_debug(" -------------------> EWF_APP Application initialize <------------------------");
     APP_CONFIGURATION& configuration = APP_CONFIGURATION::app_instance();
     refuse_unusable_settings(configuration);
+    // Without /proc every import would fail and the memory return would stop unseen.
+    refuse_start(PROC_REQUIREMENTS().problem());
     service_options_["port"] = configuration.application_port();
     if (APP_CONFIGURATION::trace_enabled) {
         service_options_["verbose"] = std::string(APP_CONFIGURATION::application_verbose);
@@ -29,8 +41,7 @@ void EWF_APP::initialize() {
 }
 
 void EWF_APP::refuse_unusable_settings(const APP_CONFIGURATION& configuration) {
-    if (std::optional<std::string> problem = configuration.import_max_readings_problem())
-        throw std::runtime_error(*problem + "; the service does not start");
+    refuse_start(configuration.import_max_readings_problem());
 }
 
 void EWF_APP::launch() {

@@ -12,7 +12,8 @@
 # rows of 11 readings, or 1,000,000 rows of a platform export of one reading each) answers within
 # the time nginx waits for the service (fastcgi_read_timeout of deploy/nginx.conf.template). It
 # also prints the peak resident memory per reading with the largest label that an import writes
-# into every reading's name (a path of 1,024 bytes, a key of 11 characters).
+# into every reading's name (a path of 1,024 bytes, a key of 11 characters), for three-phase rows
+# and for as many platform rows (each platform reading carries a copy of the label of its own).
 # Runs as root on a throwaway PostgreSQL cluster of its own, stopped at exit with everything else
 # it started.
 #   BENCH_RUNS              measurements of each (default 1)
@@ -94,14 +95,20 @@ awk -f "$EWF_ROOT/bench/import/year_file.awk" >"$FILE"
 awk -v rows="$LARGEST_ROWS" -f "$EWF_ROOT/bench/import/year_file.awk" >"$LARGEST"
 awk -v platform=1 -v rows="$PLATFORM_ROWS" -f "$EWF_ROOT/bench/import/year_file.awk" >"$LARGEST_PLATFORM"
 # The same file at a path of the longest length an import takes (1,024 bytes), imported with a key
-# of the longest length (11 characters): the largest label, which every reading's name carries.
+# of the longest length (11 characters): the largest label, which every reading's name carries;
+# beside it, as many readings in platform rows. Copies, not hard links: the service refuses a file
+# with more than one link.
 LONG_DIR=$IMPORTS
 while ((${#LONG_DIR} + 201 + 10 < 1024)); do LONG_DIR+=/$(printf 'd%.0s' $(seq 200)); done
 LONG_DIR+=/$(printf 'e%.0s' $(seq $((1024 - ${#LONG_DIR} - 10))))
 mkdir -p "$LONG_DIR"
 LONG_FILE=$LONG_DIR/year.csv
-ln "$FILE" "$LONG_FILE"
-[ "${#LONG_FILE}" = 1024 ] || die "the long path has ${#LONG_FILE} bytes, not 1024"
+LONG_PLATFORM_FILE=$LONG_DIR/plat.csv
+cp "$FILE" "$LONG_FILE"
+awk -v platform=1 -v rows="$READINGS" -f "$EWF_ROOT/bench/import/year_file.awk" >"$LONG_PLATFORM_FILE"
+for long_path in "$LONG_FILE" "$LONG_PLATFORM_FILE"; do
+  [ "${#long_path}" = 1024 ] || die "the long path has ${#long_path} bytes, not 1024"
+done
 LONG_KEY=00000000001
 # The label that the service writes, with a time of the same length.
 LABEL="imported:$(date -u +%Y-%m-%dT%H:%M:%SZ) measuring_point:1 fn: $FILE"
@@ -143,6 +150,15 @@ import_file() {
     "http://127.0.0.1:$HTTP_PORT/measuring_point")
   [ "$status" = 200 ] || { head -c 2000 "$2" >&2; die "the import of $1 answered $status"; }
 }
+# label_peak PATH [FEATURE]: the peak resident memory (kB) of the import of PATH with the largest
+# key into emptied tables, and the size of its answer (bytes).
+label_peak() {
+  empty_tables
+  reset_peak
+  import_file "$1" "$WORK/long.json" "${2:-}" "$LONG_KEY"
+  echo "$(status_kb VmHWM) $(stat -c %s "$WORK/long.json")"
+  settled_rss_kb >/dev/null
+}
 stored_readings() {
   pg_client -At -c "SELECT (SELECT count(*) FROM charge_unit) + (SELECT count(*) FROM tension_unit) + \
     (SELECT count(*) FROM current_unit)"
@@ -178,13 +194,10 @@ for ((run = 1; run <= RUNS; run++)); do
   rss_third=$(settled_rss_kb)
   answer=$(stat -c %s "$WORK/answer.json")
 
-  empty_tables
   log "run $run: the file at a path of 1,024 bytes with a key of 11 characters (the largest label)"
-  reset_peak
-  import_file "$LONG_FILE" "$WORK/long.json" "" "$LONG_KEY"
-  peak_long_kb=$(status_kb VmHWM)
-  answer_long=$(stat -c %s "$WORK/long.json")
-  settled_rss_kb >/dev/null
+  long=$(label_peak "$LONG_FILE")
+  log "run $run: $READINGS platform rows with the largest label"
+  long_platform=$(label_peak "$LONG_PLATFORM_FILE" import_from_abb_csv)
 
   empty_tables
   log "run $run: the largest three-phase import allowed, $LARGEST_READINGS readings"
@@ -208,7 +221,7 @@ for ((run = 1; run <= RUNS; run++)); do
   stored=$(stored_readings)
   [ "$stored" = "$PLATFORM_ROWS" ] || die "the largest platform import stored $stored readings, not $PLATFORM_ROWS"
   results+=("$limit $service $peak_kb $answer $rss_before $rss_first $rss_second $rss_third $largest \
-$largest_platform $rss_largest $peak_largest_kb $peak_platform_kb $peak_long_kb $answer_long")
+$largest_platform $rss_largest $peak_largest_kb $peak_platform_kb $long $long_platform")
 done
 
 echo "Import of 35,040 three-phase rows ($READINGS readings), $(date -u '+%Y-%m-%d %H:%M UTC'), load average at start $LOAD"
@@ -237,6 +250,8 @@ for result in "${results[@]}"; do
       ($8 - $5) / 1024, returned, ($3 - $5) / 1024, rt, returned <= rt ? "MET" : "NOT MET"
     printf "  peak RSS per reading %d bytes; with the largest label (a path of 1,024 bytes, a key of 11 characters) %d bytes (peak %.1f MB, answer %.1f MB)\n",
       ($3 - $5) * 1024 / readings, ($14 - $5) * 1024 / readings, $14 / 1024, $15 / 1048576
+    printf "  peak RSS per reading with the largest label in %d platform rows %d bytes (peak %.1f MB, answer %.1f MB)\n",
+      readings, ($16 - $5) * 1024 / readings, $16 / 1024, $17 / 1048576
     against_wait("three-phase", largest_readings, largest_rows, $9, $12)
     against_wait("platform", platform_rows, platform_rows, $10, $13)
     printf "  service RSS after the largest imports %.1f MB\n", $11 / 1024

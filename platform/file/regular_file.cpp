@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/core/contract.hpp"
 #include "platform/file/file_descriptor.hpp"
 
 namespace ewf {
@@ -36,6 +37,18 @@ bool is_at_or_under(const std::filesystem::path& folder, const std::filesystem::
     return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
 }
 
+// The real path of the deepest part of `path` that exists: the longest part before a '/' that
+// the system opens, else where the path starts (the folder, or the root).
+std::optional<std::string> deepest_existing_real_path(int folder, const std::string& path) {
+    for (std::size_t end = path.rfind('/'); end != std::string::npos && end > 0;
+         end = path.rfind('/', end - 1)) {
+        const FILE_DESCRIPTOR part(::openat(folder, path.substr(0, end).c_str(), O_PATH | O_CLOEXEC));
+        if (part.is_open()) return real_path(part.get());
+    }
+    const FILE_DESCRIPTOR start(::openat(folder, path.starts_with('/') ? "/" : ".", O_PATH | O_CLOEXEC));
+    return start.is_open() ? real_path(start.get()) : std::nullopt;
+}
+
 }  // namespace
 
 REGULAR_FILE::REGULAR_FILE(const std::string& folder, const std::string& path, std::size_t max_size) {
@@ -49,11 +62,9 @@ REGULAR_FILE::REGULAR_FILE(const std::string& folder, const std::string& path, s
         refuse(outcome::unreadable, std::string("the folder cannot be opened: ") + std::strerror(errno));
         return;
     }
+    // The service checks at start-up that /proc, where the real path is read, can be read.
     const std::optional<std::string> folder_path = real_path(opened_folder.get());
-    if (!folder_path) {
-        refuse(outcome::unreadable, "the folder's real path cannot be read");
-        return;
-    }
+    check(folder_path.has_value(), "folder_real_path_readable");
     open_inside(opened_folder.get(), *folder_path, path, max_size);
 }
 
@@ -62,7 +73,7 @@ void REGULAR_FILE::open_inside(int folder, const std::string& folder_path, const
     // O_PATH opens without reading or acting on anything, a FIFO or a device included.
     const FILE_DESCRIPTOR located(::openat(folder, path.c_str(), O_PATH | O_CLOEXEC));
     if (!located.is_open()) {
-        refuse_unopened(errno, folder_path, path);
+        refuse_unopened(errno, folder, folder_path, path);
         return;
     }
     const std::optional<std::string> located_path = real_path(located.get());
@@ -80,6 +91,12 @@ void REGULAR_FILE::open_inside(int folder, const std::string& folder_path, const
         refuse(outcome::not_regular, "not a regular file");
         return;
     }
+    // Another name of the file may lie outside the folder: the folder would not hold the file.
+    if (status.st_nlink > 1) {
+        refuse(outcome::hard_linked,
+               "the file has more than one hard link: only a file with one link is read");
+        return;
+    }
     if (static_cast<std::size_t>(status.st_size) > max_size) {
         refuse(outcome::too_large, "larger than " + std::to_string(max_size) + " bytes");
         return;
@@ -95,14 +112,16 @@ void REGULAR_FILE::open_inside(int folder, const std::string& folder_path, const
     read_open_file(readable.get(), max_size);
 }
 
-void REGULAR_FILE::refuse_unopened(int error, const std::string& folder_path, const std::string& path) {
+void REGULAR_FILE::refuse_unopened(int error, int folder, const std::string& folder_path,
+                                   const std::string& path) {
     if (error == ENAMETOOLONG) {
         refuse(outcome::too_long, std::string("the path is too long: ") + std::strerror(error));
     } else if (error != ENOENT && error != ENOTDIR) {
         refuse(outcome::unreadable, std::strerror(error));
-    } else if (!is_at_or_under(folder_path, (std::filesystem::path(folder_path) / path).lexically_normal())) {
-        // A path that names no file and is not even spelled inside: nothing is said of what
-        // exists outside.
+    } else if (const std::optional<std::string> existing = deepest_existing_real_path(folder, path);
+               !existing || !is_at_or_under(folder_path, *existing)) {
+        // A path that names no file and whose existing part lies outside: whether the rest exists
+        // there is not told.
         refuse(outcome::outside, "");
     } else {
         refuse(outcome::missing, std::strerror(error));

@@ -447,6 +447,13 @@ TEST_F(MeterImportTest, FilesOutsideTheImportFolderAreRefusedBeforeAnythingIsRea
         SCOPED_TRACE(path);
         for (const char* feature : meter_features) expect_refused(feature, path, "No such file or directory");
     }
+    // A second name inside of the outside file: the file opened inside is the outside one.
+    const std::string hard_link = (files_.directory() / "hard.csv").string();
+    std::filesystem::create_hard_link(outside_file, hard_link);
+    for (const char* feature : meter_features) {
+        expect_refused(feature, hard_link,
+                       "the file has more than one hard link: only a file with one link is read");
+    }
     // A NUL byte would end the name that the system reads at "link.csv"; the answer shows it escaped.
     for (const char* feature : meter_features) {
         expect_refused(feature, "link.csv\\u0000/../../../etc/passwd", "the path holds a NUL byte",

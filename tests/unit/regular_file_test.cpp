@@ -19,8 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using outcome = REGULAR_FILE::outcome;
 
-// A folder to read from and a folder outside it, each holding "x.csv" with its own content;
-// "linked" inside is a link to the outside folder, "inside.csv" a link to a file inside.
+// A folder to read from, a folder outside it and a sibling whose name starts with the folder's,
+// each holding "x.csv" with its own content; "linked" inside is a link to the outside folder,
+// "inside.csv" a link to a file inside, "hard.csv" a second name of the outside file.
 class RegularFileTest : public ::testing::Test {
   protected:
     RegularFileTest()
@@ -28,18 +29,22 @@ class RegularFileTest : public ::testing::Test {
         fs::remove_all(root_);
         fs::create_directories(folder() / "sub");
         fs::create_directories(outside());
+        fs::create_directories(sibling());
         write(folder() / "x.csv", "inside");
         write(folder() / "sub" / "x.csv", "inside sub");
         write(outside() / "x.csv", "outside");
+        write(sibling() / "x.csv", "sibling");
         write(root_ / "x.csv", "above");
         fs::create_directory_symlink(outside(), folder() / "linked");
         fs::create_symlink(folder() / "x.csv", folder() / "inside.csv");
         fs::create_symlink(outside() / "x.csv", folder() / "outside.csv");
+        fs::create_hard_link(outside() / "x.csv", folder() / "hard.csv");
     }
     ~RegularFileTest() override { fs::remove_all(root_); }
 
     fs::path folder() const { return root_ / "import"; }
     fs::path outside() const { return root_ / "elsewhere"; }
+    fs::path sibling() const { return root_ / "import2"; }
     static void write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
     REGULAR_FILE read(const std::string& path) const {
         return REGULAR_FILE(folder().string(), path, 1 << 20);
@@ -68,6 +73,8 @@ TEST_F(RegularFileTest, WhatIsOpenedDecidesInsideOrOutsideWhateverTheSpelling) {
         {"../" + out + "/x.csv", outcome::outside, ""},
         {outside().string() + "/x.csv", outcome::outside, ""},
         {"/etc/passwd", outcome::outside, ""},
+        {"../import2/x.csv", outcome::outside, ""},
+        {"hard.csv", outcome::hard_linked, ""},  // the same file as the outside one
         // A name that does not exist ends the path, whatever follows it.
         {"nope/../linked/x.csv", outcome::missing, ""},
         {"nope/again/../../linked/x.csv", outcome::missing, ""},
@@ -75,9 +82,14 @@ TEST_F(RegularFileTest, WhatIsOpenedDecidesInsideOrOutsideWhateverTheSpelling) {
         {in + "/nope/again/../../linked/x.csv", outcome::missing, ""},
         {"x.csv/../linked/x.csv", outcome::missing, ""},  // a file is no folder
         {"missing.csv", outcome::missing, ""},
-        // Missing and not even spelled inside: nothing is told of what exists outside.
+        {"sub/missing.csv", outcome::missing, ""},
+        {in + "/sub/missing/x.csv", outcome::missing, ""},
+        // Missing where the existing part lies outside: nothing is told of what exists outside.
         {"/etc/no-such-file", outcome::outside, ""},
         {"../" + out + "/nope.csv", outcome::outside, ""},
+        {"linked/nope.csv", outcome::outside, ""},
+        {in + "/linked/nope/x.csv", outcome::outside, ""},
+        {"../import2/nope.csv", outcome::outside, ""},  // "import2" is no folder under "import"
         {"", outcome::missing, ""},
         {".", outcome::not_regular, ""},
         {"sub", outcome::not_regular, ""},
