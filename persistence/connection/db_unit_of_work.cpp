@@ -23,7 +23,7 @@ DB_UNIT_OF_WORK::DB_UNIT_OF_WORK(DB_CONNECTION& connection) : connection_(connec
 
 DB_UNIT_OF_WORK::~DB_UNIT_OF_WORK() {
     // What nobody committed is not stored.
-    if (has_writes()) connection_.session()->rollback_transaction();
+    discard();
     connection_.detach(*this);
 }
 

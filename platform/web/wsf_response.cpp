@@ -78,8 +78,7 @@ void WSF_RESPONSE::reset() {
 void WSF_RESPONSE::push() {
     require(!pushed_, "not_pushed");
     // Marked first: when the output fails half-way, nothing may be sent again.
-    pushed_ = true;
-    if (final_observer_) final_observer_(*this);
+    mark_final();
     std::string head = "Status: " + std::to_string(status_code_);
     if (const std::string_view reason = reason_phrase(status_code_); !reason.empty()) {
         head += ' ';
@@ -98,11 +97,13 @@ void WSF_RESPONSE::push() {
 }
 
 void WSF_RESPONSE::abandon(int code) {
-    require(!pushed_, "not_pushed");
-    pushed_ = true;
+    reset();
     status_code_ = code;
-    header_lines_.clear();
-    body_.clear();
+    mark_final();
+}
+
+void WSF_RESPONSE::mark_final() {
+    pushed_ = true;
     if (final_observer_) final_observer_(*this);
 }
 

@@ -55,6 +55,8 @@ class WSF_RESPONSE {
     static std::string_view reason_phrase(int code);
 
   private:
+    void mark_final();
+
     WSF_OUTPUT& output_;
     int status_code_ = 200;
     std::vector<header_line> header_lines_;

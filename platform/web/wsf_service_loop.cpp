@@ -38,8 +38,7 @@ void WSF_SERVICE_LOOP::serve_one(WSF_REQUEST& request, WSF_RESPONSE& response,
                                  const execution_factory& factory) {
     // Left while it waited in the queue: nobody would read the answer.
     if (!request.is_peer_waiting()) {
-        error_ << "Request " << request.echoed_request_line() << no_longer_waits << "the request is not run"
-               << std::endl;
+        report(request) << no_longer_waits << "the request is not run" << std::endl;
         return;
     }
     std::unique_ptr<WSF_EXECUTION> execution;
@@ -62,6 +61,10 @@ void WSF_SERVICE_LOOP::serve_one(WSF_REQUEST& request, WSF_RESPONSE& response,
     }
 }
 
+std::ostream& WSF_SERVICE_LOOP::report(const WSF_REQUEST& request) {
+    return error_ << "Request " << request.echoed_request_line();
+}
+
 void WSF_SERVICE_LOOP::answer(const WSF_REQUEST& request, WSF_RESPONSE& response, WSF_UNIT_OF_WORK* work) {
     if (work != nullptr && !end_work(request, response, *work)) return;
     response.push();
@@ -75,16 +78,14 @@ bool WSF_SERVICE_LOOP::end_work(const WSF_REQUEST& request, WSF_RESPONSE& respon
     }
     if (!request.is_peer_waiting()) {
         work.discard();
-        error_ << "Request " << request.echoed_request_line() << no_longer_waits
-               << "its writes are rolled back" << std::endl;
+        report(request) << no_longer_waits << "its writes are rolled back" << std::endl;
         response.abandon(499);
         return false;
     }
     if (const std::optional<WSF_UNIT_OF_WORK::FAILURE> failure = work.commit()) {
         const int status = answer_unstored(request, response, failure->what);
-        error_ << "Request " << request.echoed_request_line()
-               << ": its writes could not be committed, answered " << status << ":\n"
-               << failure->reason << std::endl;
+        report(request) << ": its writes could not be committed, answered " << status << ":\n"
+                        << failure->reason << std::endl;
     }
     return true;
 }
@@ -104,20 +105,21 @@ void WSF_SERVICE_LOOP::rescue(const FAILURE& failure, const WSF_REQUEST& request
     const bool pushed = response.is_pushed();
     WSF_UNIT_OF_WORK* work = execution != nullptr ? execution->unit_of_work() : nullptr;
     const bool conflict = work != nullptr && work->is_conflict();
-    error_ << "Request " << request.echoed_request_line()
-           << (pushed     ? " failed after its answer was sent:\n"
-               : conflict ? " failed, answered 503:\n"
-                          : " failed, answered 500:\n")
-           << failure.operator_trace << std::endl;
+    report(request) << (pushed     ? " failed after its answer was sent:\n"
+                        : conflict ? " failed, answered 503:\n"
+                                   : " failed, answered 500:\n")
+                    << failure.operator_trace << std::endl;
     std::string second_trace;
     try {
         // A request that fails stores nothing.
         if (work != nullptr) work->discard();
-        if (!pushed && conflict) {
-            answer_unstored(request, response, WSF_UNIT_OF_WORK::FAILURE::kind::conflict);
+        if (!pushed) {
+            if (conflict) {
+                answer_unstored(request, response, WSF_UNIT_OF_WORK::FAILURE::kind::conflict);
+            } else {
+                answer_failure(response, failure.trace);
+            }
             response.push();
-        } else if (!pushed) {
-            answer_failure(response, failure.trace);
         }
         if (execution != nullptr) execution->clean();
         return;
@@ -132,8 +134,7 @@ void WSF_SERVICE_LOOP::rescue(const FAILURE& failure, const WSF_REQUEST& request
 
 void WSF_SERVICE_LOOP::refuse_body(const WSF_REQUEST& request, WSF_RESPONSE& response) {
     const std::string limit = std::to_string(WSF_REQUEST::max_body_size);
-    error_ << "Request " << request.echoed_request_line() << " refused with 413: its body is over " << limit
-           << " bytes" << std::endl;
+    report(request) << " refused with 413: its body is over " << limit << " bytes" << std::endl;
     answer_plain_text(response, 413, "Request body too large: the limit is " + limit + " bytes",
                       request.request_time());
     response.push();
@@ -146,7 +147,6 @@ void WSF_SERVICE_LOOP::answer_failure(WSF_RESPONSE& response, const std::string&
     response.put_header_text("Content-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
                              "\r\n\r\n");
     response.put_string(body);
-    response.push();
 }
 
 }  // namespace ewf

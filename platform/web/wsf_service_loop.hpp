@@ -39,7 +39,7 @@ class WSF_SERVICE_LOOP {
     // A request whose body is over the bound, left unread: answered 413, text/plain, nothing run.
     void refuse_body(const WSF_REQUEST& request, WSF_RESPONSE& response);
 
-    // The 500 answer for `trace` (used by the rescue; response must not be pushed).
+    // The 500 answer for `trace`, not pushed yet (used by the rescue; response must not be pushed).
     static void answer_failure(WSF_RESPONSE& response, const std::string& trace);
 
   private:
@@ -51,6 +51,8 @@ class WSF_SERVICE_LOOP {
 
     void rescue(const FAILURE& failure, const WSF_REQUEST& request, WSF_EXECUTION* execution,
                 WSF_RESPONSE& response);
+    // The error stream, the line begun with the request's name.
+    std::ostream& report(const WSF_REQUEST& request);
     // Ends the writes, then sends the answer unless nobody waits for it.
     void answer(const WSF_REQUEST& request, WSF_RESPONSE& response, WSF_UNIT_OF_WORK* work);
     // False when the answer is not to be sent.

@@ -607,9 +607,7 @@ TEST_F(MeterImportTest, AnImportWhoseClientHasGoneStoresNothing) {
     const int client = test::http_send(
         stack().http_port(), "POST", "/measuring_point",
         R"({"action":{"feature":"import_from_zem_csv_abb","arg1":")" + path + R"(","arg2":"1"}})");
-    for (int i = 0; i < 1000 && !lock_is_awaited(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(lock_is_awaited());
+    await_lock();
     ::close(client);
     // Time for nginx to see its client gone and close its connection to the service.
     std::this_thread::sleep_for(std::chrono::seconds(1));

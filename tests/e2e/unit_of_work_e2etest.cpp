@@ -93,11 +93,6 @@ class UnitOfWorkTest : public test::SERVICE_TABLES_TEST {
             ++count;
         return count;
     }
-    void await_lock() const {
-        for (int i = 0; i < 1000 && !lock_is_awaited(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(lock_is_awaited());
-    }
 
     test::IMPORT_FILES files_;
 };

@@ -1,7 +1,9 @@
 #include "support/service_tables_test.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <sstream>
+#include <thread>
 
 #include "base/app_configuration.hpp"
 #include "persistence/connection/db_connection.hpp"
@@ -107,6 +109,12 @@ bool SERVICE_TABLES_TEST::lock_is_awaited() const {
     SQL_PROBE probe(test_connection());
     probe.query("SELECT count(*) FROM pg_locks WHERE NOT granted");
     return !probe.rows.empty() && column_text(probe.rows.front().value(1)) != "0";
+}
+
+void SERVICE_TABLES_TEST::await_lock() const {
+    for (int i = 0; i < 1000 && !lock_is_awaited(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(lock_is_awaited());
 }
 
 void SERVICE_TABLES_TEST::release_lock() const {

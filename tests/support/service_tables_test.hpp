@@ -43,6 +43,8 @@ class SERVICE_TABLES_TEST : public ::testing::Test {
     void lock_table(const std::string& table) const;
     // Whether a statement of another session waits for a lock.
     bool lock_is_awaited() const;
+    // Waits (up to 10 s) until one does; fails the test otherwise.
+    void await_lock() const;
     void release_lock() const;
 
     std::unique_ptr<SERVICE_STACK> stack_;
